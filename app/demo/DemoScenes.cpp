@@ -1,0 +1,108 @@
+#include "app/demo/DemoScenes.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game_flow/ButtonsActions.h"
+#include "game_flow/EventsManager.h"
+#include "game_flow/LevelManager.h"
+#include "game_flow/TapHandler.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Objects.h"
+
+namespace daub::demo {
+
+namespace {
+
+int g_levelsPlayed = 0;
+int g_levelsToPlay = 0;
+
+void Say(const std::string& text) {
+    std::printf("[frame %4llu] %s\n", static_cast<unsigned long long>(Time::FrameCount()), text.c_str());
+    std::fflush(stdout);
+}
+
+// Plays a level the way a player would: waits, taps, wins, presses the next-level button.
+class DemoDirector : public Behaviour {
+public:
+    void Start() override {
+        auto* hub = EventsManager::Instance();
+        hub->OnStartMoving.Subscribe(this, &DemoDirector::Moving);
+        hub->OnStartGame.Subscribe(this, &DemoDirector::Game);
+        hub->OnVictory.Subscribe(this, &DemoDirector::Victory);
+        const int level = LevelManager::Instance() ? LevelManager::Instance()->CurrentLevel() : 0;
+        Say("level " + std::to_string(level) + " (scene " +
+            std::to_string(SceneManager::GetActiveScene().BuildIndex()) + " '" +
+            SceneManager::GetActiveScene().Name() + "') loaded, waiting for the first tap");
+        StartRoutine(Play());
+    }
+    void OnDestroy() override {
+        if (auto* hub = EventsManager::Instance()) {
+            hub->OnStartMoving.Unsubscribe(this, &DemoDirector::Moving);
+            hub->OnStartGame.Unsubscribe(this, &DemoDirector::Game);
+            hub->OnVictory.Unsubscribe(this, &DemoDirector::Victory);
+        }
+    }
+
+private:
+    Routine Play() {
+        co_await Seconds{0.5f};
+        Say("tap");
+        FindObjectOfType<TapHandler>()->OnPointerDown({});
+        co_await Seconds{1.0f};
+        Say("the player reaches the last waypoint");
+        EventsManager::Instance()->EnableVictory();
+        co_await RealSeconds{0.5f};
+        if (++g_levelsPlayed >= g_levelsToPlay) {
+            Say("done: " + std::to_string(g_levelsPlayed) + " levels played");
+            co_return;
+        }
+        Say("next-level button");
+        FindObjectOfType<ButtonsActions>()->NextLevel();
+    }
+    void Moving() { Say("OnStartMoving: the route runner may move"); }
+    void Game() { Say("OnStartGame: shooting is possible"); }
+    void Victory() {
+        // Stands in for the player's victory handler until the route runner exists.
+        if (auto* manager = LevelManager::Instance()) {
+            manager->SaveProgress();
+            Say("OnVictory: progress saved, CurrentLevel is now " + std::to_string(manager->CurrentLevel()));
+        }
+    }
+};
+
+class ManagerAnnouncer : public Behaviour {
+public:
+    void Awake() override {
+        Say("manager scene loaded; the level manager loads level " +
+            std::to_string(LevelManager::Instance()->CurrentLevel()));
+    }
+};
+
+}  // namespace
+
+std::vector<SceneEntry> BuildList(const DemoOptions& options) {
+    g_levelsToPlay = options.levelsToPlay;
+    g_levelsPlayed = 0;
+    std::vector<SceneEntry> list;
+    list.push_back({"Manager", [](Scene& scene, std::string&) {
+                        scene.CreateGameObject("LevelManager").AddComponent<LevelManager>();
+                        scene.CreateGameObject("Announcer").AddComponent<ManagerAnnouncer>();
+                        return true;
+                    }});
+    for (int i = 1; i <= options.levelScenes; ++i)
+        list.push_back({"Level" + std::to_string(i), [](Scene& scene, std::string&) {
+                            scene.CreateGameObject("EventsManager").AddComponent<EventsManager>();
+                            scene.CreateGameObject("TapArea").AddComponent<TapHandler>();
+                            scene.CreateGameObject("Buttons").AddComponent<ButtonsActions>();
+                            scene.CreateGameObject("Director").AddComponent<DemoDirector>();
+                            return true;
+                        }});
+    return list;
+}
+
+bool Finished() {
+    return g_levelsPlayed >= g_levelsToPlay;
+}
+
+}  // namespace daub::demo

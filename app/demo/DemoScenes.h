@@ -1,0 +1,19 @@
+#pragma once
+// The spine demo: a manager scene and level scenes whose director taps, wins and moves on,
+// printing each step.
+#include <vector>
+
+#include "platform/core/SceneSystem.h"
+
+namespace daub::demo {
+
+struct DemoOptions {
+    int levelScenes = 3;
+    int levelsToPlay = 2;
+};
+
+std::vector<SceneEntry> BuildList(const DemoOptions& options);
+// Set by the director when it has played the levels it was asked to.
+bool Finished();
+
+}  // namespace daub::demo

@@ -1,0 +1,60 @@
+// daub_demo: runs the game-flow spine headless with a fixed frame time and prints each step.
+//   daub_demo [--levels N] [--data-dir DIR] [--max-frames N]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/demo/DemoScenes.h"
+#include "platform/core/Engine.h"
+#include "platform/io/Settings.h"
+
+namespace {
+
+int ParseInt(const char* text, const char* flag) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!end || *end != '\0' || value < 0 || value > 1000000) {
+        std::fprintf(stderr, "daub_demo: %s needs a number, got '%s'\n", flag, text);
+        std::exit(2);
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    daub::demo::DemoOptions options;
+    int maxFrames = 100000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--levels" && hasValue) {
+            options.levelsToPlay = ParseInt(argv[++i], "--levels");
+        } else if (arg == "--data-dir" && hasValue) {
+            daub::Settings::SetFolder(argv[++i]);
+        } else if (arg == "--max-frames" && hasValue) {
+            maxFrames = ParseInt(argv[++i], "--max-frames");
+        } else {
+            std::fprintf(stderr, "usage: daub_demo [--levels N] [--data-dir DIR] [--max-frames N]\n");
+            return 2;
+        }
+    }
+
+    daub::Engine engine;
+    std::printf("settings in %s\n", daub::Settings::Folder().string().c_str());
+    engine.Scenes().SetBuildList(daub::demo::BuildList(options));
+    engine.Scenes().RequestLoad(0);
+    constexpr float kFrame = 1.0f / 60.0f;
+    int frames = 0;
+    while (!daub::demo::Finished() && frames < maxFrames) {
+        engine.Step(kFrame);
+        ++frames;
+    }
+    if (!daub::demo::Finished()) {
+        std::printf("stopped after %d frames before the levels were played\n", frames);
+        return 1;
+    }
+    std::printf("spine demo: %d frames\n", frames);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#include "platform/core/Object.h"
+
+namespace daub {
+
+namespace {
+std::uint64_t g_nextInstanceId = 1;
+}
+
+Object::Object()
+    : _handle(std::make_shared<ObjectHandle>(ObjectHandle{this})), _instanceId(g_nextInstanceId++) {}
+
+Object::~Object() {
+    _handle->object = nullptr;
+}
+
+}  // namespace daub
