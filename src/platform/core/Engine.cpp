@@ -38,6 +38,7 @@ void Engine::Step(float realDeltaSeconds) {
     _clock.realTime += realDeltaSeconds;
     _clock.time += _clock.deltaTime;
 
+    RunHooks(EnginePhase::BeginFrame);
     FlushStarts();
 
     // A small tolerance keeps a frame time equal to the step from skipping steps to rounding.

@@ -3,10 +3,10 @@
 // pending destroys and the services (physics world, renderer, ...). One engine is current at a
 // time; game code reaches it through the static facades (Time, SceneManager, Objects.h).
 //
-// One frame: pending scene load; Start of new behaviours; fixed steps (FixedUpdate, the FixedStep
-// hooks: physics and its callbacks, routines waiting for a step); Update; routines waiting for a
-// frame or for time; AfterUpdate hooks (animation); LateUpdate; LateFrame hooks (particles,
-// rendering); pending destroys; pending scene load.
+// One frame: pending scene load; BeginFrame hooks (input); Start of new behaviours; fixed steps (FixedUpdate,
+// the FixedStep hooks: physics and its callbacks, routines waiting for a step); Update; routines waiting for
+// a frame or for time; AfterUpdate hooks (animation); LateUpdate; LateFrame hooks (particles, rendering);
+// pending destroys; pending scene load.
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -20,7 +20,7 @@
 
 namespace daub {
 
-enum class EnginePhase { FixedStep, AfterUpdate, LateFrame, EndOfFrame };
+enum class EnginePhase { BeginFrame, FixedStep, AfterUpdate, LateFrame, EndOfFrame };
 
 // A service of the engine, made on first use and destroyed after the scenes.
 class EngineService {
