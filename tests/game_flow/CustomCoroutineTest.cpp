@@ -82,7 +82,6 @@ TEST_F(CustomCoroutineTest, RoutineEndingInItsFirstStepFinishesAtOnce) {
 
 TEST_F(CustomCoroutineTest, ArgumentsAreCapturedAtStart) {
     int from = 5;
-    CustomCoroutine<int&> byReference{owner, [this](int& f) { return owner.Counting(f); }};
     counting.Start(from);
     from = 100;
     Step(3);
