@@ -1,0 +1,148 @@
+#include "app/daub/RunnerOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace daub::app {
+
+namespace {
+
+bool ParseLong(const std::string& text, long low, long high, long& out) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseFloat(const std::string& text, float low, float high, float& out) {
+    try {
+        std::size_t used = 0;
+        const float value = std::stof(text, &used);
+        if (used != text.size() || !std::isfinite(value) || value < low || value > high)
+            return false;
+        out = value;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string RunnerUsage() {
+    return "usage: daub [options]\n"
+           "  --window | --headless   force a mode (default: a window where a display is available)\n"
+           "  --frames N              stop after N frames\n"
+           "  --until victory|defeat|end\n"
+           "                          stop at the first victory, the first defeat, or either\n"
+           "  --input FILE            play scripted pointer actions\n"
+           "  --record FILE           write the pointer actions of this run for replay\n"
+           "  --screenshots DIR       write PNG screenshots into DIR\n"
+           "  --every N               a screenshot every N frames (default 60)\n"
+           "  --video FILE            write a video through ffmpeg (when installed)\n"
+           "  --data-dir DIR          keep settings and progress in DIR\n"
+           "  --assets DIR            content root (default: assets)\n"
+           "  --frame-time SECONDS    fixed frame time of headless runs (default 1/60)\n"
+           "  --size WxH              screen size (default 540x960)\n"
+           "  --debug-overlay         show the debug overlay\n";
+}
+
+bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--window") {
+            options.mode = RunMode::Window;
+        } else if (arg == "--headless") {
+            options.mode = RunMode::Headless;
+        } else if (arg == "--debug-overlay") {
+            options.debugOverlay = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.showHelp = true;
+        } else if (arg == "--frames") {
+            long frames = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 100000000, frames)) {
+                error = "--frames needs a whole number from 1 to 100000000, got '" + text + "'";
+                return false;
+            }
+            options.frames = frames;
+        } else if (arg == "--until") {
+            if (!value(text))
+                return false;
+            if (text == "victory")
+                options.until = StopCondition::Victory;
+            else if (text == "defeat")
+                options.until = StopCondition::Defeat;
+            else if (text == "end")
+                options.until = StopCondition::End;
+            else {
+                error = "--until needs victory, defeat or end, got '" + text + "'";
+                return false;
+            }
+        } else if (arg == "--every") {
+            long every = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 1000000, every)) {
+                error = "--every needs a whole number from 1 to 1000000, got '" + text + "'";
+                return false;
+            }
+            options.screenshotEvery = static_cast<int>(every);
+        } else if (arg == "--frame-time") {
+            if (!value(text))
+                return false;
+            if (!ParseFloat(text, 0.001f, 0.25f, options.frameTime)) {
+                error = "--frame-time needs seconds from 0.001 to 0.25, got '" + text + "'";
+                return false;
+            }
+        } else if (arg == "--size") {
+            if (!value(text))
+                return false;
+            const auto x = text.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ParseLong(text.substr(0, x), 16, 8192, w) ||
+                !ParseLong(text.substr(x + 1), 16, 8192, h)) {
+                error = "--size needs WIDTHxHEIGHT, each from 16 to 8192, got '" + text + "'";
+                return false;
+            }
+            options.width = static_cast<int>(w);
+            options.height = static_cast<int>(h);
+        } else if (arg == "--input") {
+            if (!value(options.inputScript))
+                return false;
+        } else if (arg == "--record") {
+            if (!value(options.recordPath))
+                return false;
+        } else if (arg == "--screenshots") {
+            if (!value(options.screenshotsDir))
+                return false;
+        } else if (arg == "--video") {
+            if (!value(options.videoPath))
+                return false;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir))
+                return false;
+        } else if (arg == "--assets") {
+            if (!value(options.assetsDir))
+                return false;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace daub::app

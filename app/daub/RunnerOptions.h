@@ -1,0 +1,34 @@
+#pragma once
+// The command line of the game executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace daub::app {
+
+enum class RunMode { Auto, Window, Headless };
+enum class StopCondition { None, Victory, Defeat, End };
+
+struct RunnerOptions {
+    RunMode mode = RunMode::Auto;
+    std::optional<long> frames;  // stop after this many frames
+    StopCondition until = StopCondition::None;
+    std::string inputScript;  // scripted pointer actions to play
+    std::string recordPath;   // where to write the pointer actions of this run
+    std::string screenshotsDir;
+    int screenshotEvery = 60;
+    std::string videoPath;
+    std::string dataDir;  // settings and progress
+    std::string assetsDir;
+    float frameTime = 1.0f / 60.0f;  // headless runs use a fixed frame time
+    int width = 540;
+    int height = 960;
+    bool debugOverlay = false;
+    bool showHelp = false;
+};
+
+// Parses the arguments after the program name. False with a message for the user on a bad line.
+bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error);
+std::string RunnerUsage();
+
+}  // namespace daub::app

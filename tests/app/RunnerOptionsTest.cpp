@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "app/daub/RunnerOptions.h"
+
+namespace daub::app {
+namespace {
+
+TEST(RunnerOptionsTest, ReadsEveryOption) {
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseRunnerOptions(
+        {"--headless", "--frames",     "300",      "--until",       "victory",   "--input",
+         "in.json",    "--record",     "out.json", "--screenshots", "shots",     "--every",
+         "10",         "--video",      "run.mp4",  "--data-dir",    "data",      "--assets",
+         "a",          "--frame-time", "0.02",     "--size",        "1080x1920", "--debug-overlay"},
+        o, error))
+        << error;
+    EXPECT_EQ(o.mode, RunMode::Headless);
+    EXPECT_EQ(o.frames, 300);
+    EXPECT_EQ(o.until, StopCondition::Victory);
+    EXPECT_EQ(o.inputScript, "in.json");
+    EXPECT_EQ(o.recordPath, "out.json");
+    EXPECT_EQ(o.screenshotsDir, "shots");
+    EXPECT_EQ(o.screenshotEvery, 10);
+    EXPECT_EQ(o.videoPath, "run.mp4");
+    EXPECT_EQ(o.dataDir, "data");
+    EXPECT_EQ(o.assetsDir, "a");
+    EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
+    EXPECT_EQ(o.width, 1080);
+    EXPECT_EQ(o.height, 1920);
+    EXPECT_TRUE(o.debugOverlay);
+}
+
+TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--frames"}, "--frames needs a value"},
+             {{"--frames", "0"}, "--frames needs a whole number from 1 to 100000000, got '0'"},
+             {{"--frames", "12x"}, "--frames needs a whole number from 1 to 100000000, got '12x'"},
+             {{"--until", "never"}, "--until needs victory, defeat or end, got 'never'"},
+             {{"--frame-time", "nan"}, "--frame-time needs seconds from 0.001 to 0.25, got 'nan'"},
+             {{"--size", "540"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192, got '540'"},
+             {{"--fly"}, "unknown option '--fly'"},
+         }) {
+        RunnerOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseRunnerOptions(c.args, o, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace daub::app
