@@ -21,7 +21,8 @@ class Fd {
 public:
     explicit Fd(int fd) : _fd(fd) {}
     ~Fd() {
-        if (_fd >= 0) ::close(_fd);
+        if (_fd >= 0)
+            ::close(_fd);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -45,9 +46,11 @@ ReadResult ReadAll(const std::filesystem::path& file, std::string& bytes, std::s
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             error = Failure("cannot read", file, errno);
             bytes.clear();
             return ReadResult::Failed;
@@ -73,12 +76,14 @@ bool WriteSynced(const std::filesystem::path& file, std::string_view bytes, std:
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fail("cannot write", errno);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd.Get()) != 0) return fail("cannot flush", errno);
+    if (::fsync(fd.Get()) != 0)
+        return fail("cannot flush", errno);
     if (::close(fd.Release()) != 0) {
         error = Failure("cannot close", file, errno);
         ::unlink(file.c_str());
@@ -88,7 +93,8 @@ bool WriteSynced(const std::filesystem::path& file, std::string_view bytes, std:
 }
 
 bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
     error = "cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
     return false;
 }
@@ -103,8 +109,9 @@ bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
 }
 
 void RemoveIfFile(const std::filesystem::path& file) {
-    struct stat st{};
-    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(file.c_str());
 }
 
 }  // namespace daub::Files

@@ -22,7 +22,8 @@ std::string_view Env(const char* name) {
 bool IsWithin(const std::filesystem::path& p, const std::filesystem::path& root) {
     auto rootEnd = root.end();
     // A trailing separator yields an empty last component; it does not constrain anything.
-    if (!root.has_filename() && root != root.root_path()) --rootEnd;
+    if (!root.has_filename() && root != root.root_path())
+        --rootEnd;
     const auto [rootIt, pIt] = std::mismatch(root.begin(), rootEnd, p.begin(), p.end());
     return rootIt == rootEnd;
 }
@@ -40,11 +41,15 @@ std::string Quoted(std::string_view relative) {
 
 }  // namespace
 
-void Paths::SetContentRoot(std::filesystem::path root) { ExplicitContentRoot() = std::move(root); }
+void Paths::SetContentRoot(std::filesystem::path root) {
+    ExplicitContentRoot() = std::move(root);
+}
 
 std::filesystem::path Paths::ContentRoot() {
-    if (!ExplicitContentRoot().empty()) return ExplicitContentRoot();
-    if (const auto env = Env("DAUB_ASSETS"); !env.empty()) return std::filesystem::path(env);
+    if (!ExplicitContentRoot().empty())
+        return ExplicitContentRoot();
+    if (const auto env = Env("DAUB_ASSETS"); !env.empty())
+        return std::filesystem::path(env);
     return std::filesystem::current_path() / "assets";
 }
 
@@ -78,7 +83,8 @@ bool Paths::ResolveContent(std::string_view relative, std::filesystem::path& out
     std::error_code ec;
     const std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, ec);
     std::filesystem::path realCandidate;
-    if (!ec) realCandidate = std::filesystem::weakly_canonical(candidate, ec);
+    if (!ec)
+        realCandidate = std::filesystem::weakly_canonical(candidate, ec);
     if (ec) {
         error = name + " cannot be resolved: " + ec.message();
         return false;
@@ -93,11 +99,13 @@ bool Paths::ResolveContent(std::string_view relative, std::filesystem::path& out
 }
 
 std::filesystem::path Paths::UserDataFolder() {
-    if (const auto dir = Env("DAUB_DATA_DIR"); !dir.empty()) return std::filesystem::path(dir);
+    if (const auto dir = Env("DAUB_DATA_DIR"); !dir.empty())
+        return std::filesystem::path(dir);
     // Relative values are invalid by the XDG rules and are ignored.
     if (const auto xdg = Env("XDG_DATA_HOME"); !xdg.empty() && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "daub";
-    if (const auto home = Env("HOME"); !home.empty()) return std::filesystem::path(home) / ".local" / "share" / "daub";
+    if (const auto home = Env("HOME"); !home.empty())
+        return std::filesystem::path(home) / ".local" / "share" / "daub";
     return std::filesystem::current_path() / ".daub";
 }
 

@@ -28,18 +28,30 @@ SettingsStore& Store() {
 
 }  // namespace
 
-bool Settings::Has(std::string_view key) { return Store().Has(key); }
-int Settings::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
-void Settings::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
-void Settings::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void Settings::DeleteAll() { Store().DeleteAll(); }
+bool Settings::Has(std::string_view key) {
+    return Store().Has(key);
+}
+int Settings::GetInt(std::string_view key, int defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+void Settings::SetInt(std::string_view key, int value) {
+    Store().SetInt(key, value);
+}
+void Settings::DeleteKey(std::string_view key) {
+    Store().DeleteKey(key);
+}
+void Settings::DeleteAll() {
+    Store().DeleteAll();
+}
 
 void Settings::SetFolder(std::filesystem::path folder) {
     State().explicitFolder = std::move(folder);
     Reload();
 }
 
-std::filesystem::path Settings::Folder() { return Store().Folder(); }
+std::filesystem::path Settings::Folder() {
+    return Store().Folder();
+}
 
 void Settings::Reload() {
     State().store.reset();

@@ -35,7 +35,8 @@ bool Parse(const std::string& bytes, Values& values, std::string& reason) {
     for (const auto& [key, value] : doc.items()) {
         if (value.is_number_unsigned()) {
             const auto v = value.get<std::uint64_t>();
-            if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) values[key] = static_cast<int>(v);
+            if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                values[key] = static_cast<int>(v);
         } else if (value.is_number_integer()) {
             const auto v = value.get<std::int64_t>();
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
@@ -48,18 +49,25 @@ bool Parse(const std::string& bytes, Values& values, std::string& reason) {
 LoadResult Load(const std::filesystem::path& file, Values& values, std::string& reason) {
     std::string bytes;
     switch (Files::ReadAll(file, bytes, reason)) {
-        case Files::ReadResult::Missing: return LoadResult::Missing;
-        case Files::ReadResult::Failed: return LoadResult::Damaged;
-        case Files::ReadResult::Ok: break;
+        case Files::ReadResult::Missing:
+            return LoadResult::Missing;
+        case Files::ReadResult::Failed:
+            return LoadResult::Damaged;
+        case Files::ReadResult::Ok:
+            break;
     }
     return Parse(bytes, values, reason) ? LoadResult::Ok : LoadResult::Damaged;
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path folder) : _folder(std::move(folder)) { Reload(); }
+SettingsStore::SettingsStore(std::filesystem::path folder) : _folder(std::move(folder)) {
+    Reload();
+}
 
-bool SettingsStore::Has(std::string_view key) const { return _values.find(key) != _values.end(); }
+bool SettingsStore::Has(std::string_view key) const {
+    return _values.find(key) != _values.end();
+}
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
     const auto it = _values.find(key);
@@ -77,7 +85,8 @@ bool SettingsStore::SetInt(std::string_view key, int value) {
 
 bool SettingsStore::DeleteKey(std::string_view key) {
     const auto it = _values.find(key);
-    if (it != _values.end()) _values.erase(it);
+    if (it != _values.end())
+        _values.erase(it);
     return Save();
 }
 
@@ -92,23 +101,27 @@ void SettingsStore::Reload() {
     const std::filesystem::path backup = WithSuffix(main, ".bak");
     std::string mainReason;
     const LoadResult mainResult = Load(main, _values, mainReason);
-    if (mainResult == LoadResult::Ok) return;
+    if (mainResult == LoadResult::Ok)
+        return;
     std::string backupReason;
     const LoadResult backupResult = Load(backup, _values, backupReason);
-    if (mainResult == LoadResult::Missing && backupResult == LoadResult::Missing) return;
+    if (mainResult == LoadResult::Missing && backupResult == LoadResult::Missing)
+        return;
 
     const std::string mainState = mainResult == LoadResult::Missing
                                       ? "Settings: " + main.string() + " is missing"
                                       : "Settings: " + main.string() + " is damaged (" + mainReason + ")";
     switch (backupResult) {
-        case LoadResult::Ok: Log::Warning(mainState + "; loaded the backup " + backup.string()); break;
+        case LoadResult::Ok:
+            Log::Warning(mainState + "; loaded the backup " + backup.string());
+            break;
         case LoadResult::Missing:
             Log::Warning(mainState + " and there is no backup; the settings are empty");
             break;
         case LoadResult::Damaged:
             _values.clear();
-            Log::Warning(mainState + " and the backup " + backup.string() + " is damaged too (" + backupReason +
-                         "); the settings are empty");
+            Log::Warning(mainState + " and the backup " + backup.string() + " is damaged too (" +
+                         backupReason + "); the settings are empty");
             break;
     }
 }
@@ -127,12 +140,15 @@ bool SettingsStore::Save() {
 
     std::error_code ec;
     std::filesystem::create_directories(_folder, ec);
-    if (ec) return fail("cannot create the folder " + _folder.string() + ": " + ec.message());
+    if (ec)
+        return fail("cannot create the folder " + _folder.string() + ": " + ec.message());
 
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : _values) doc[key] = value;
+    for (const auto& [key, value] : _values)
+        doc[key] = value;
     std::string error;
-    if (!Files::WriteSynced(temp, doc.dump(2) + "\n", error)) return fail(error);
+    if (!Files::WriteSynced(temp, doc.dump(2) + "\n", error))
+        return fail(error);
 
     // The current file becomes the backup only if it is good: a damaged one must not replace a good backup.
     std::string current;
@@ -142,8 +158,10 @@ bool SettingsStore::Save() {
         if (!Files::WriteSynced(backupTemp, current, error) || !Files::Rename(backupTemp, backup, error))
             return fail(error);
     }
-    if (!Files::Rename(temp, main, error)) return fail(error);
-    if (!Files::SyncFolder(_folder, error)) return fail(error);
+    if (!Files::Rename(temp, main, error))
+        return fail(error);
+    if (!Files::SyncFolder(_folder, error))
+        return fail(error);
     return true;
 }
 

@@ -12,7 +12,9 @@ std::uint8_t ToByte(float component) {
 }
 }  // namespace
 
-ColorRGBA8 Color::ToRGBA8() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
+ColorRGBA8 Color::ToRGBA8() const {
+    return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)};
+}
 
 Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     Color out{v, v, v, 1.0f};
@@ -25,12 +27,24 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
         const float t = v * (1.0f - s * (1.0f - f));
         const int i = ((static_cast<int>(sector) % 6) + 6) % 6;
         switch (i) {
-            case 0: out = {v, t, p}; break;
-            case 1: out = {q, v, p}; break;
-            case 2: out = {p, v, t}; break;
-            case 3: out = {p, q, v}; break;
-            case 4: out = {t, p, v}; break;
-            default: out = {v, p, q}; break;
+            case 0:
+                out = {v, t, p};
+                break;
+            case 1:
+                out = {q, v, p};
+                break;
+            case 2:
+                out = {p, v, t};
+                break;
+            case 3:
+                out = {p, q, v};
+                break;
+            case 4:
+                out = {t, p, v};
+                break;
+            default:
+                out = {v, p, q};
+                break;
         }
     }
     if (!hdr) {
@@ -59,8 +73,10 @@ void Color::RGBToHSV(const Color& rgb, float& h, float& s, float& v) {
     else
         sixths = 4.0f + (rgb.r - rgb.g) / delta;
     h = sixths / 6.0f;
-    if (h < 0.0f) h += 1.0f;
-    if (h >= 1.0f) h -= 1.0f;
+    if (h < 0.0f)
+        h += 1.0f;
+    if (h >= 1.0f)
+        h -= 1.0f;
 }
 
 }  // namespace daub

@@ -9,11 +9,14 @@ namespace daub {
 
 namespace {
 
-float ClampTime(float t) { return std::isnan(t) ? 0.0f : Mathf::Clamp01(t); }
+float ClampTime(float t) {
+    return std::isnan(t) ? 0.0f : Mathf::Clamp01(t);
+}
 
 template <typename Key>
 void SortedClamped(std::vector<Key>& keys) {
-    for (Key& k : keys) k.time = ClampTime(k.time);
+    for (Key& k : keys)
+        k.time = ClampTime(k.time);
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
@@ -21,8 +24,10 @@ void SortedClamped(std::vector<Key>& keys) {
 template <typename Key, typename Value, typename Mix>
 auto EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Value value, Mix mix) {
     const auto next = std::find_if(keys.begin(), keys.end(), [t](const Key& k) { return k.time >= t; });
-    if (next == keys.end()) return value(keys.back());
-    if (next == keys.begin() || mode == GradientMode::Fixed) return value(*next);
+    if (next == keys.end())
+        return value(keys.back());
+    if (next == keys.begin() || mode == GradientMode::Fixed)
+        return value(*next);
     const Key& prev = *(next - 1);
     // prev.time < t <= next->time, so the span is positive.
     const float f = (t - prev.time) / (next->time - prev.time);
@@ -57,6 +62,19 @@ Color Gradient::Evaluate(float t) const {
             [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
     }
     return out;
+}
+
+bool Gradient::SetKeys(const std::vector<GradientColorKey>& colorKeys,
+                       const std::vector<GradientAlphaKey>& alphaKeys, std::string* error) {
+    if (colorKeys.size() > kMaxKeys || alphaKeys.size() > kMaxKeys) {
+        if (error)
+            *error = "at most " + std::to_string(kMaxKeys) + " colour keys and " + std::to_string(kMaxKeys) +
+                     " alpha keys are allowed, got " + std::to_string(colorKeys.size()) +
+                     " colour keys and " + std::to_string(alphaKeys.size()) + " alpha keys";
+        return false;
+    }
+    AssignKeys(colorKeys, alphaKeys);
+    return true;
 }
 
 }  // namespace daub

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include <string>
 #include "platform/math/Color.h"
 
 namespace daub {
@@ -35,7 +35,9 @@ public:
 
     // Keys are sorted by time, times clamped to 0..1. More than kMaxKeys of either kind: logs an error,
     // keeps the old keys and returns false.
-    bool SetKeys(const std::vector<GradientColorKey>& colorKeys, const std::vector<GradientAlphaKey>& alphaKeys);
+    // More than kMaxKeys of either kind is refused: false, the keys unchanged, and a reason in `error`.
+    bool SetKeys(const std::vector<GradientColorKey>& colorKeys,
+                 const std::vector<GradientAlphaKey>& alphaKeys, std::string* error = nullptr);
     const std::vector<GradientColorKey>& ColorKeys() const { return _colorKeys; }
     const std::vector<GradientAlphaKey>& AlphaKeys() const { return _alphaKeys; }
     GradientMode Mode() const { return _mode; }
@@ -47,24 +49,12 @@ public:
     friend bool operator==(const Gradient&, const Gradient&) = default;
 
 private:
-    void AssignKeys(const std::vector<GradientColorKey>& colorKeys, const std::vector<GradientAlphaKey>& alphaKeys);
+    void AssignKeys(const std::vector<GradientColorKey>& colorKeys,
+                    const std::vector<GradientAlphaKey>& alphaKeys);
 
     std::vector<GradientColorKey> _colorKeys;
     std::vector<GradientAlphaKey> _alphaKeys;
     GradientMode _mode = GradientMode::Blend;
 };
-
-// Inline so that platform_math needs no link to platform_core, which itself depends on platform_math.
-inline bool Gradient::SetKeys(const std::vector<GradientColorKey>& colorKeys,
-                              const std::vector<GradientAlphaKey>& alphaKeys) {
-    if (colorKeys.size() > kMaxKeys || alphaKeys.size() > kMaxKeys) {
-        Log::Error("Gradient: at most " + std::to_string(kMaxKeys) + " colour keys and " + std::to_string(kMaxKeys) +
-                   " alpha keys are allowed, got " + std::to_string(colorKeys.size()) + " colour keys and " +
-                   std::to_string(alphaKeys.size()) + " alpha keys; the keys are unchanged");
-        return false;
-    }
-    AssignKeys(colorKeys, alphaKeys);
-    return true;
-}
 
 }  // namespace daub

@@ -2,7 +2,6 @@
 // Scalar, vector and rotation helpers with the engine's conventions: up +Y, forward +Z, right +X;
 // angles in degrees; Euler rotations applied Z, then X, then Y (q = qY * qX * qZ).
 #include <cmath>
-#include <concepts>
 #include <limits>
 #include <type_traits>
 
@@ -21,26 +20,37 @@ inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 // The type follows `value` so that Clamp(x, 0, 1) works for a float x.
 template <typename T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 constexpr T Clamp(T value, std::type_identity_t<T> min, std::type_identity_t<T> max) {
-    if (value < min) return min;
-    if (value > max) return max;
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
     return value;
 }
 
-constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-constexpr float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
+constexpr float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
+constexpr float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float Lerp(float a, float b, float t) {
+    return LerpUnclamped(a, b, Clamp01(t));
+}
 // Where `value` lies between a and b, clamped to 0..1; 0 when a == b.
 constexpr float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
 }
 // 1 for zero and positive values.
-constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+constexpr float Sign(float f) {
+    return f >= 0.0f ? 1.0f : -1.0f;
+}
 
 constexpr float MoveTowards(float current, float target, float maxDelta) {
     const float diff = target - current;
-    if ((diff < 0.0f ? -diff : diff) <= maxDelta) return target;
+    if ((diff < 0.0f ? -diff : diff) <= maxDelta)
+        return target;
     return current + Sign(diff) * maxDelta;
 }
 
@@ -58,15 +68,19 @@ inline float Repeat(float t, float length) {
 // Shortest difference target - current in degrees, in (-180, 180].
 inline float DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);
-    if (delta > 180.0f) delta -= 360.0f;
+    if (delta > 180.0f)
+        delta -= 360.0f;
     return delta;
 }
 
-inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+inline float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 inline float MoveTowardsAngle(float current, float target, float maxDelta) {
     const float delta = DeltaAngle(current, target);
-    if (-maxDelta < delta && delta < maxDelta) return target;
+    if (-maxDelta < delta && delta < maxDelta)
+        return target;
     return MoveTowards(current, current + delta, maxDelta);
 }
 
@@ -81,14 +95,30 @@ constexpr float SmoothStep(float from, float to, float t) {
 
 namespace Vec3 {
 
-inline float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
-inline Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
-inline float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-inline float Magnitude(const Vector3& v) { return glm::length(v); }
-inline float Distance(const Vector3& a, const Vector3& b) { return glm::distance(a, b); }
-inline Vector3 Scale(const Vector3& a, const Vector3& b) { return a * b; }
-inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+inline float Dot(const Vector3& a, const Vector3& b) {
+    return glm::dot(a, b);
+}
+inline Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return glm::cross(a, b);
+}
+inline float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+inline float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
+inline float Distance(const Vector3& a, const Vector3& b) {
+    return glm::distance(a, b);
+}
+inline Vector3 Scale(const Vector3& a, const Vector3& b) {
+    return a * b;
+}
+inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 // Unit vector, or zero for vectors too short to have a direction (never NaN).
 Vector3 Normalized(const Vector3& v);
@@ -104,7 +134,8 @@ Vector3 Project(const Vector3& v, const Vector3& onNormal);
 Vector3 ClampMagnitude(const Vector3& v, float maxLength);
 // Turns `current` towards `target` by at most maxRadiansDelta and changes its length by at most
 // maxMagnitudeDelta.
-Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta, float maxMagnitudeDelta);
+Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta,
+                      float maxMagnitudeDelta);
 bool IsFinite(const Vector3& v);
 
 }  // namespace Vec3
@@ -131,11 +162,21 @@ float Angle(const Quaternion& a, const Quaternion& b);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
 // Unit quaternion in the same direction; identity for a zero quaternion.
 Quaternion Normalize(const Quaternion& q);
-inline Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
-inline Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
-inline Vector3 Forward(const Quaternion& q) { return q * Vector3Consts::Forward; }
-inline Vector3 Up(const Quaternion& q) { return q * Vector3Consts::Up; }
-inline Vector3 Right(const Quaternion& q) { return q * Vector3Consts::Right; }
+inline Quaternion Inverse(const Quaternion& q) {
+    return glm::inverse(q);
+}
+inline Vector3 Rotate(const Quaternion& q, const Vector3& v) {
+    return q * v;
+}
+inline Vector3 Forward(const Quaternion& q) {
+    return q * Vector3Consts::Forward;
+}
+inline Vector3 Up(const Quaternion& q) {
+    return q * Vector3Consts::Up;
+}
+inline Vector3 Right(const Quaternion& q) {
+    return q * Vector3Consts::Right;
+}
 bool IsFinite(const Quaternion& q);
 
 }  // namespace Quat

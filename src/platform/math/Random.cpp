@@ -11,19 +11,31 @@ std::mt19937& Engine() {
     return engine;
 }
 
-std::uint32_t NextBits() { return static_cast<std::uint32_t>(Engine()()); }
+std::uint32_t NextBits() {
+    return static_cast<std::uint32_t>(Engine()());
+}
 
-double UnitDouble(std::uint32_t bits) { return static_cast<double>(bits) / 4294967295.0; }
+double UnitDouble(std::uint32_t bits) {
+    return static_cast<double>(bits) / 4294967295.0;
+}
 
 }  // namespace
 
-void Random::InitState(int seed) { Engine().seed(static_cast<std::uint32_t>(seed)); }
+void Random::InitState(int seed) {
+    Engine().seed(static_cast<std::uint32_t>(seed));
+}
 
-Random::State Random::GetState() { return State{Engine()}; }
+Random::State Random::GetState() {
+    return State{Engine()};
+}
 
-void Random::SetState(const State& state) { Engine() = state.engine; }
+void Random::SetState(const State& state) {
+    Engine() = state.engine;
+}
 
-float Random::UnitFromBits(std::uint32_t bits) { return static_cast<float>(UnitDouble(bits)); }
+float Random::UnitFromBits(std::uint32_t bits) {
+    return static_cast<float>(UnitDouble(bits));
+}
 
 float Random::RangeFromBits(std::uint32_t bits, float a, float b) {
     const double t = UnitDouble(bits);
@@ -33,7 +45,8 @@ float Random::RangeFromBits(std::uint32_t bits, float a, float b) {
 }
 
 int Random::Range(int a, int b) {
-    if (b <= a) return a;
+    if (b <= a)
+        return a;
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
     // Rejecting the top partial block keeps every value equally likely.
     const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
@@ -44,15 +57,20 @@ int Random::Range(int a, int b) {
     return static_cast<int>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(bits % span));
 }
 
-float Random::Range(float a, float b) { return RangeFromBits(NextBits(), a, b); }
+float Random::Range(float a, float b) {
+    return RangeFromBits(NextBits(), a, b);
+}
 
-float Random::Value() { return UnitFromBits(NextBits()); }
+float Random::Value() {
+    return UnitFromBits(NextBits());
+}
 
 // Rejection sampling needs only exactly rounded arithmetic, so the results match on every platform.
 Vector3 Random::InsideUnitSphere() {
     for (;;) {
         const Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-        if (glm::dot(p, p) <= 1.0f) return p;
+        if (glm::dot(p, p) <= 1.0f)
+            return p;
     }
 }
 
@@ -60,14 +78,16 @@ Vector3 Random::OnUnitSphere() {
     for (;;) {
         const Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
         const float sqr = glm::dot(p, p);
-        if (sqr <= 1.0f && sqr > 1e-4f) return p / std::sqrt(sqr);
+        if (sqr <= 1.0f && sqr > 1e-4f)
+            return p / std::sqrt(sqr);
     }
 }
 
 Vector2 Random::InsideUnitCircle() {
     for (;;) {
         const Vector2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-        if (glm::dot(p, p) <= 1.0f) return p;
+        if (glm::dot(p, p) <= 1.0f)
+            return p;
     }
 }
 
@@ -77,7 +97,8 @@ Quaternion Random::RotationUniform() {
     for (;;) {
         const Quaternion q{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
         const float sqr = glm::dot(q, q);
-        if (sqr <= 1.0f && sqr > 1e-4f) return q / std::sqrt(sqr);
+        if (sqr <= 1.0f && sqr > 1e-4f)
+            return q / std::sqrt(sqr);
     }
 }
 
