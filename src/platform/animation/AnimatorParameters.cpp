@@ -128,4 +128,9 @@ void AnimatorParameters::ResetToDefaults() {
     }
 }
 
+void AnimatorParameters::Clear() {
+    _parameters.clear();
+    _strict = false;
+}
+
 }  // namespace daub

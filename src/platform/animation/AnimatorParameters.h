@@ -42,6 +42,8 @@ public:
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     const std::vector<AnimatorParameter>& All() const { return _parameters; }
     void ResetToDefaults();
+    // Forgets every parameter and leaves strict mode; a new controller declares its own.
+    void Clear();
 
     // The animator's name, for warnings.
     void SetOwnerName(std::string name) { _ownerName = std::move(name); }

@@ -97,18 +97,23 @@ void Engine::RemoveHook(HookId id) {
 }
 
 void Engine::RunHooks(EnginePhase phase) {
-    // A hook may add or remove hooks; run those present when the phase began.
-    std::vector<HookId> ids;
+    // A hook may add or remove hooks; run those present when the phase began. The id list is
+    // reused so that a steady frame allocates nothing; a nested run gets a list of its own.
+    std::vector<HookId> nested;
+    std::vector<HookId>& ids = _hooksRunning > 0 ? nested : _hookIds;
+    ids.clear();
     for (const auto& h : _hooks)
-        if (h.phase == phase)
-            ids.push_back(h.id);
-    for (HookId id : ids) {
+        if (h.phase == phase) ids.push_back(h.id);
+    ++_hooksRunning;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const HookId id = ids[i];
         auto it = std::find_if(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; });
-        if (it != _hooks.end()) {
-            auto fn = it->fn;
-            fn();
-        }
+        if (it == _hooks.end()) continue;
+        // A copy, because the hook may remove itself while it runs.
+        auto fn = it->fn;
+        fn();
     }
+    --_hooksRunning;
 }
 
 void Engine::AddLive(Behaviour& behaviour) {

@@ -3,10 +3,10 @@
 // pending destroys and the services (physics world, renderer, ...). One engine is current at a
 // time; game code reaches it through the static facades (Time, SceneManager, Objects.h).
 //
-// One frame: pending scene load; BeginFrame hooks (input); Start of new behaviours; fixed steps (FixedUpdate,
-// the FixedStep hooks: physics and its callbacks, routines waiting for a step); Update; routines waiting for
-// a frame or for time; AfterUpdate hooks (animation); LateUpdate; LateFrame hooks (particles, rendering);
-// pending destroys; pending scene load.
+// One frame: pending scene load; BeginFrame hooks (input); Start of new behaviours; fixed steps
+// (FixedUpdate, then the FixedStep hooks: physics and its callbacks, particles, routines waiting for
+// a step); Update; routines waiting for a frame or for time; AfterUpdate hooks (animation);
+// LateUpdate; LateFrame hooks (rendering); pending destroys; pending scene load.
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -92,6 +92,8 @@ private:
     bool _inFrame = false;
 
     std::vector<Hook> _hooks;
+    std::vector<HookId> _hookIds;
+    int _hooksRunning = 0;
     HookId _nextHookId = 1;
 
     std::vector<Behaviour*> _live;

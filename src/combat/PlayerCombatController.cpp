@@ -1,0 +1,68 @@
+#include "combat/PlayerCombatController.h"
+
+#include "combat/Enemy.h"
+#include "combat/Player.h"
+#include "game_flow/EventsManager.h"
+#include "platform/core/GameObject.h"
+
+namespace daub {
+
+void PlayerCombatController::Start() {
+    if (auto* hub = EventsManager::Instance()) {
+        hub->OnEnemyDie.Subscribe(this, &PlayerCombatController::EnemyDeath);
+        hub->OnDefeat.Subscribe(this, &PlayerCombatController::DisableAttacks);
+        hub->OnVictory.Subscribe(this, &PlayerCombatController::DisableAttacks);
+        hub->OnStartGame.Subscribe(this, &PlayerCombatController::EnableAttack);
+    }
+}
+
+void PlayerCombatController::OnDestroy() {
+    if (auto* hub = EventsManager::Instance()) {
+        hub->OnEnemyDie.Unsubscribe(this, &PlayerCombatController::EnemyDeath);
+        hub->OnDefeat.Unsubscribe(this, &PlayerCombatController::DisableAttacks);
+        hub->OnVictory.Unsubscribe(this, &PlayerCombatController::DisableAttacks);
+        hub->OnStartGame.Unsubscribe(this, &PlayerCombatController::EnableAttack);
+    }
+}
+
+void PlayerCombatController::SetTargets(TargetGroup targets) {
+    _targets = std::move(targets);
+    _inCombat = true;
+    const TargetGroup list = _targets.Get();
+    // By index: a target's reaction may change the list.
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        Target* target = (*list)[i].Get();
+        if (!target)
+            continue;
+        if (auto* reacting = dynamic_cast<ICallReaction*>(target))
+            reacting->CallReaction(_player.Get());
+        if (auto* enemy = dynamic_cast<Enemy*>(target))
+            enemy->CallRush(GetTransform().Position());
+    }
+    OnCombatStart.Raise();
+}
+
+bool PlayerCombatController::HaveEnemies() const {
+    for (const Ref<Target>& entry : *_targets)
+        if (dynamic_cast<Enemy*>(entry.Get()))
+            return true;
+    return false;
+}
+
+void PlayerCombatController::EnemyDeath() {
+    if (HaveEnemies())
+        return;
+    OnCombatEnd.Raise();
+    _inCombat = false;
+}
+
+void PlayerCombatController::EnableAttack() {
+    _ableToShoot = true;
+}
+
+void PlayerCombatController::DisableAttacks() {
+    _ableToShoot = false;
+    // The active weapon stops shooting here once weapons exist.
+}
+
+}  // namespace daub

@@ -1,0 +1,227 @@
+#pragma once
+// Private to the physics folder: the Bullet world behind PhysicsWorld and the records that tie
+// colliders, bodies and joints to their Bullet objects. Components hold a pointer to their record;
+// the world owns the records. Joins, leaves and shape changes are queued and carried out by
+// Flush, which every step and every query runs first.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletShapes.h"
+#include "platform/physics/Contacts.h"
+#include "platform/physics/Physics.h"
+
+namespace daub {
+
+class CharacterJoint;
+class Collider;
+class Engine;
+class Rigidbody;
+class Transform;
+
+namespace detail {
+
+struct BodyRecord;
+struct JointRecord;
+
+// The friction of every collider: there are no physics materials.
+inline constexpr float kFriction = 0.6f;
+
+enum class EntryKind : std::uint8_t { Body, Static, Trigger };
+
+// What the user pointer of every collision object in the world points at.
+struct WorldEntry {
+    explicit WorldEntry(EntryKind k) : kind(k) {}
+    EntryKind kind;
+    std::uint32_t layerBits = 1;
+    std::uint32_t collideMask = ~0u;
+};
+
+// `kind` is Body while the collider is a part of its owner's shape (it has no object of its own).
+struct ColliderRecord final : WorldEntry {
+    explicit ColliderRecord(Collider& c) : WorldEntry(EntryKind::Static), collider(&c) {}
+    Collider* collider;
+    std::size_t slot = 0;
+    // The body this collider is part of, or (for a trigger) the body it moves with.
+    BodyRecord* owner = nullptr;
+    ShapeData shape;
+    // Own collision object of a static collider or a trigger.
+    std::unique_ptr<btCollisionObject> object;
+    // Place relative to the owner's transform, to notice game code moving a child collider.
+    Vector3 relativePosition{0.0f};
+    Quaternion relativeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    const Transform* parent = nullptr;
+    std::uint64_t version = 0;
+    int layer = 0;
+    bool pending = false;
+    bool shapeDirty = true;
+    bool placed = false;
+};
+
+struct BodyRecord final : WorldEntry {
+    explicit BodyRecord(Rigidbody& r) : WorldEntry(EntryKind::Body), rigidbody(&r) {}
+    Rigidbody* rigidbody;
+    std::size_t slot = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    // Compound children in child-index order (one entry and no compound for a plain shape).
+    std::vector<ColliderRecord*> colliders;
+    std::vector<JointRecord*> joints;
+    // Bullet's body frame is the transform's frame moved by `com` (in the transform's rotated frame).
+    Vector3 com{0.0f};
+    int depth = 0;
+    int layer = 0;
+    const Transform* parent = nullptr;
+    std::uint64_t version = 0;
+    // Pose last written to (or taken from) the transform, and the one before, for interpolation.
+    Vector3 writtenPosition{0.0f};
+    Quaternion writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 previousPosition{0.0f};
+    Quaternion previousRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 velocityBeforeStep{0.0f};
+    Vector3 movePosition{0.0f};
+    Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    bool writeAfterStep = false;
+    bool awakeBeforeStep = false;
+    std::uint64_t versionBeforeInterpolation = 0;
+    bool dirty = false;
+    bool inWorld = false;
+};
+
+struct JointRecord {
+    explicit JointRecord(CharacterJoint& j) : joint(&j) {}
+    CharacterJoint* joint;
+    std::size_t slot = 0;
+    BodyRecord* a = nullptr;
+    BodyRecord* b = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    bool pending = false;
+    bool refused = false;  // the error was logged; quiet until something changes
+};
+
+class PairFilter;
+
+class WorldImpl {
+public:
+    explicit WorldImpl(Engine& engine);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    Engine& GetEngine() const { return _engine; }
+    btDiscreteDynamicsWorld& World() { return *_world; }
+    float StepSeconds() const;
+
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void ColliderChanged(Collider& collider);
+    void AddBody(Rigidbody& rigidbody);
+    void RemoveBody(Rigidbody& rigidbody);
+    void AddJoint(CharacterJoint& joint);
+    void RemoveJoint(CharacterJoint& joint);
+    void JointChanged(CharacterJoint& joint);
+
+    // Settings of a body whose Bullet body exists.
+    void ApplyMotionType(BodyRecord& b);
+    void ApplyMass(BodyRecord& b);
+    void ApplyGravity(BodyRecord& b);
+    void ApplyDamping(BodyRecord& b);
+    void ApplyDetection(BodyRecord& b);
+
+    void Flush();
+    // The pose of the body's transform that the Bullet body stands for.
+    void BodyPose(const BodyRecord& b, Vector3& position, Quaternion& rotation) const;
+    btTransform BodyFrame(const BodyRecord& b, const Vector3& position, const Quaternion& rotation) const;
+
+    // WorldSync.cpp: the phases of a step.
+    void SyncFromTransforms(bool beforeStep);
+    void Step(float seconds);
+    void Interpolate(float alpha);
+
+    Vector3 Gravity() const { return _gravity; }
+    void SetGravity(const Vector3& gravity);
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const { return (_layerCollides[a] >> b) & 1u; }
+    bool queriesHitTriggers = true;
+
+    // Queries.cpp
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+                 std::uint32_t layerMask);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                    RaycastHit& hit, std::uint32_t layerMask);
+    int OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& results,
+                      std::uint32_t layerMask);
+
+    // The collider a contact or hit names; `index` is the child index within a compound body.
+    static Collider* ColliderOf(const btCollisionObject* object, int index);
+    static ColliderRecord* RecordOf(const Collider& collider);
+    static BodyRecord* RecordOf(const Rigidbody& rigidbody);
+    // Whether the query options let a collider be reported.
+    bool Reportable(const Collider& collider, std::uint32_t layerMask) const;
+
+private:
+    void MarkPending(ColliderRecord& c);
+    void MarkDirty(BodyRecord& b);
+    BodyRecord* FindOwner(const Collider& collider) const;
+    void Resolve(ColliderRecord& c);
+    void Place(ColliderRecord& c, BodyRecord* owner);
+    void Unplace(ColliderRecord& c);
+    void Rebuild(BodyRecord& b);
+    btCollisionShape* BuildBodyShape(BodyRecord& b);
+    void AddToWorld(BodyRecord& b);
+    void RemoveFromWorld(BodyRecord& b);
+    void UpdateFilter(WorldEntry& entry, btCollisionObject& object);
+    void ComputeBits(BodyRecord& b);
+    void ComputeBits(ColliderRecord& c);
+    btTransform ColliderFrame(const ColliderRecord& c) const;
+    void SortBodies();
+    void ForgetBodyJoints(BodyRecord& b);
+    void Detach(JointRecord& j);
+
+    // Joints.cpp
+    void BuildJoint(JointRecord& j);
+    void Project();
+
+    // WorldSync.cpp
+    void SyncColliders();
+    void SyncBodies(bool beforeStep);
+    void WriteBack();
+    void WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation);
+
+    Engine& _engine;
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<PairFilter> _filter;
+    Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    std::array<std::uint32_t, 32> _layerCollides;
+
+    std::vector<std::unique_ptr<ColliderRecord>> _colliders;
+    std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<std::unique_ptr<JointRecord>> _joints;
+    std::vector<BodyRecord*> _bodiesByDepth;  // parents before children: the order poses are written in
+    std::vector<ColliderRecord*> _pendingColliders;
+    std::vector<BodyRecord*> _dirtyBodies;
+    std::vector<JointRecord*> _pendingJoints;
+    std::vector<Collider*> _scratchColliders;
+    bool _structureDirty = false;
+    bool _orderDirty = false;
+    bool _filtersDirty = false;
+    ContactTracker _contacts;
+
+    // Queries.cpp: reused between queries so that they allocate nothing.
+    btSphereShape _querySphere{1.0f};
+    btCollisionObject _queryObject;
+    btAlignedObjectArray<const btDbvtNode*> _queryStack;
+    std::vector<const btCollisionObject*> _queryCandidates;
+};
+
+}  // namespace detail
+}  // namespace daub

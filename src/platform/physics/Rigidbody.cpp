@@ -1,0 +1,335 @@
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/math/Math.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Checks.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace daub {
+
+using detail::FromBt;
+using detail::ToBt;
+
+// The Bullet body behind the component, once it is in a world (null before).
+struct Rigidbody::Live {
+    detail::WorldImpl* world = nullptr;
+    detail::BodyRecord* record = nullptr;
+    btRigidBody* body = nullptr;
+    explicit operator bool() const { return body != nullptr; }
+};
+
+Rigidbody::Live Rigidbody::LiveBody() const {
+    detail::BodyRecord* record = _record.Get();
+    if (!record)
+        return {};
+    detail::WorldImpl& world = PhysicsWorld::Of(*this).Impl();
+    // Bodies and colliders that have just joined (or changed) are made now, so that calls act at once.
+    world.Flush();
+    return Live{&world, record, record->body.get()};
+}
+
+Rigidbody::~Rigidbody() {
+    if (_record)
+        PhysicsWorld::Of(*this).Impl().RemoveBody(*this);
+}
+
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Of(*this).Impl().AddBody(*this);
+}
+void Rigidbody::OnDisable() {
+    if (_record)
+        PhysicsWorld::Of(*this).Impl().RemoveBody(*this);
+}
+void Rigidbody::OnDestroy() {
+    OnDisable();
+}
+
+bool Rigidbody::RefuseVector(const Vector3& value, const char* what) const {
+    return detail::RefuseNonFinite(detail::Describe(*this, "Rigidbody"), what, value, "it is ignored");
+}
+
+void Rigidbody::SetMass(float mass) {
+    if (!(mass > 0.0f) || !std::isfinite(mass)) {
+        Log::Error(detail::Describe(*this, "Rigidbody") + ": mass " + detail::Format(mass) +
+                   " is not a positive number; the mass stays " + detail::Format(_mass));
+        return;
+    }
+    _mass = mass;
+    if (Live live = LiveBody())
+        live.world->ApplyMass(*live.record);
+}
+
+void Rigidbody::SetDrag(float drag) {
+    if (!(drag >= 0.0f) || !std::isfinite(drag)) {
+        Log::Error(detail::Describe(*this, "Rigidbody") + ": drag " + detail::Format(drag) +
+                   " is not a non-negative number; the drag stays " + detail::Format(_drag));
+        return;
+    }
+    _drag = drag;
+    if (Live live = LiveBody())
+        live.world->ApplyDamping(*live.record);
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+    if (!(drag >= 0.0f) || !std::isfinite(drag)) {
+        Log::Error(detail::Describe(*this, "Rigidbody") + ": angular drag " + detail::Format(drag) +
+                   " is not a non-negative number; the angular drag stays " + detail::Format(_angularDrag));
+        return;
+    }
+    _angularDrag = drag;
+    if (Live live = LiveBody())
+        live.world->ApplyDamping(*live.record);
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+    if (use == _useGravity)
+        return;
+    _useGravity = use;
+    if (Live live = LiveBody()) {
+        live.world->ApplyGravity(*live.record);
+        live.body->activate(true);
+    }
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    if (kinematic == _isKinematic)
+        return;
+    _isKinematic = kinematic;
+    if (Live live = LiveBody())
+        live.world->ApplyMotionType(*live.record);
+}
+
+void Rigidbody::SetInterpolation(RigidbodyInterpolation interpolation) {
+    _interpolation = interpolation;
+}
+
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+    _collisionDetection = mode;
+    if (Live live = LiveBody())
+        live.world->ApplyDetection(*live.record);
+}
+
+Vector3 Rigidbody::Velocity() const {
+    if (Live live = LiveBody())
+        return FromBt(live.body->getLinearVelocity());
+    return _velocity.Get();
+}
+
+void Rigidbody::SetVelocity(const Vector3& velocity) {
+    if (RefuseVector(velocity, "velocity"))
+        return;
+    _velocity = velocity;
+    Live live = LiveBody();
+    if (!live || _isKinematic)
+        return;
+    live.body->setLinearVelocity(ToBt(velocity));
+    live.body->activate(true);
+}
+
+Vector3 Rigidbody::AngularVelocity() const {
+    if (Live live = LiveBody())
+        return FromBt(live.body->getAngularVelocity());
+    return _angularVelocity.Get();
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
+    if (RefuseVector(velocity, "angular velocity"))
+        return;
+    _angularVelocity = velocity;
+    Live live = LiveBody();
+    if (!live || _isKinematic)
+        return;
+    live.body->setAngularVelocity(ToBt(velocity));
+    live.body->activate(true);
+}
+
+Vector3 Rigidbody::Position() const {
+    Live live = LiveBody();
+    if (!live)
+        return GetTransform().Position();
+    Vector3 position;
+    Quaternion rotation;
+    live.world->BodyPose(*live.record, position, rotation);
+    return position;
+}
+
+Quaternion Rigidbody::Rotation() const {
+    Live live = LiveBody();
+    if (!live)
+        return GetTransform().Rotation();
+    return detail::RotationOf(live.body->getCenterOfMassTransform());
+}
+
+Vector3 Rigidbody::WorldCenterOfMass() const {
+    if (Live live = LiveBody())
+        return FromBt(live.body->getCenterOfMassPosition());
+    return GetTransform().Position();
+}
+
+void Rigidbody::MovePosition(const Vector3& position) {
+    if (RefuseVector(position, "MovePosition target"))
+        return;
+    Live live = LiveBody();
+    if (!live) {
+        GetTransform().SetPosition(position);
+        return;
+    }
+    live.record->movePosition = position;
+    live.record->hasMovePosition = true;
+}
+
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+    if (!detail::IsFinite(rotation) || glm::dot(rotation, rotation) < 1e-12f) {
+        Log::Error(detail::Describe(*this, "Rigidbody") +
+                   ": MoveRotation target is not a finite rotation; it is ignored");
+        return;
+    }
+    Live live = LiveBody();
+    if (!live) {
+        GetTransform().SetRotation(rotation);
+        return;
+    }
+    live.record->moveRotation = Quat::Normalize(rotation);
+    live.record->hasMoveRotation = true;
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (RefuseVector(force, "force"))
+        return;
+    Live live = LiveBody();
+    if (!live || _isKinematic)
+        return;
+    btRigidBody& body = *live.body;
+    body.activate(true);
+    switch (mode) {
+        case ForceMode::Force:
+            body.applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            body.applyCentralForce(ToBt(force * _mass));
+            break;
+        case ForceMode::Impulse:
+            body.applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            body.applyCentralImpulse(ToBt(force * _mass));
+            break;
+    }
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
+    if (RefuseVector(force, "force") || RefuseVector(position, "force position"))
+        return;
+    Live live = LiveBody();
+    if (!live || _isKinematic)
+        return;
+    btRigidBody& body = *live.body;
+    body.activate(true);
+    const btVector3 offset = ToBt(position) - body.getCenterOfMassPosition();
+    switch (mode) {
+        case ForceMode::Force:
+            body.applyForce(ToBt(force), offset);
+            break;
+        case ForceMode::Acceleration:
+            body.applyForce(ToBt(force * _mass), offset);
+            break;
+        case ForceMode::Impulse:
+            body.applyImpulse(ToBt(force), offset);
+            break;
+        case ForceMode::VelocityChange:
+            body.applyImpulse(ToBt(force * _mass), offset);
+            break;
+    }
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (RefuseVector(torque, "torque"))
+        return;
+    Live live = LiveBody();
+    if (!live || _isKinematic)
+        return;
+    btRigidBody& body = *live.body;
+    body.activate(true);
+    // The acceleration modes ignore the body's inertia.
+    const btMatrix3x3 inertia = body.getInvInertiaTensorWorld().inverse();
+    switch (mode) {
+        case ForceMode::Force:
+            body.applyTorque(ToBt(torque));
+            break;
+        case ForceMode::Acceleration:
+            body.applyTorque(inertia * ToBt(torque));
+            break;
+        case ForceMode::Impulse:
+            body.applyTorqueImpulse(ToBt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            body.setAngularVelocity(body.getAngularVelocity() + ToBt(torque));
+            break;
+    }
+}
+
+void Rigidbody::AddExplosionForce(float force, const Vector3& centre, float radius, float upwardsModifier,
+                                  ForceMode mode) {
+    const std::string who = detail::Describe(*this, "Rigidbody");
+    if (detail::RefuseNonFinite(who, "explosion force", force, "it is ignored") ||
+        detail::RefuseNonFinite(who, "explosion centre", centre, "it is ignored") ||
+        detail::RefuseNonFinite(who, "explosion upwards modifier", upwardsModifier, "it is ignored"))
+        return;
+    if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+        Log::Error(who + ": explosion radius " + detail::Format(radius) +
+                   " is not a non-negative number; it is ignored");
+        return;
+    }
+    Live live = LiveBody();
+    if (!live || _isKinematic)
+        return;
+    const Vector3 com = FromBt(live.body->getCenterOfMassPosition());
+    // The point of the colliders nearest to the centre; the centre of mass from inside.
+    Vector3 point = com;
+    float distance = glm::distance(com, centre);
+    bool found = false;
+    for (const detail::ColliderRecord* c : live.record->colliders) {
+        const Vector3 p = c->collider->ClosestPoint(centre);
+        const float d = glm::distance(p, centre);
+        if (!found || d < distance) {
+            point = p;
+            distance = d;
+            found = true;
+        }
+    }
+    if (found && distance < 1e-6f)
+        point = com;
+    if (radius > 0.0f && distance >= radius)
+        return;
+    const float size = radius > 0.0f ? force * (1.0f - distance / radius) : force;
+    const Vector3 from = centre - Vector3(0.0f, upwardsModifier, 0.0f);
+    const Vector3 direction = Vec3::Normalized(point - from);
+    AddForceAtPosition(direction * size, point, mode);
+}
+
+void Rigidbody::WakeUp() {
+    if (Live live = LiveBody())
+        live.body->activate(true);
+}
+
+void Rigidbody::Sleep() {
+    Live live = LiveBody();
+    if (!live || _isKinematic)
+        return;
+    live.body->setLinearVelocity(btVector3(0, 0, 0));
+    live.body->setAngularVelocity(btVector3(0, 0, 0));
+    live.body->setActivationState(ISLAND_SLEEPING);
+}
+
+bool Rigidbody::IsSleeping() const {
+    Live live = LiveBody();
+    return live && !_isKinematic && !live.body->isActive();
+}
+
+}  // namespace daub

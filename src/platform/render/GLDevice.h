@@ -1,0 +1,53 @@
+#pragma once
+// The OpenGL ES 3 device: one GL context, made current for the device's life. The context is an
+// EGL surfaceless one (headless: every frame goes into framebuffer objects) or an SDL window's.
+#include <unordered_map>
+
+#include "platform/render/GraphicsDevice.h"
+
+namespace daub {
+
+class GLDevice final : public GraphicsDevice {
+public:
+    struct Context;  // EGL or SDL handles; defined where the headers are
+    GLDevice(std::unique_ptr<Context> context, int width, int height, bool floatTargets);
+    ~GLDevice() override;
+
+    static std::unique_ptr<GLDevice> MakeHeadless(const HeadlessOptions& options);
+    static std::unique_ptr<GLDevice> MakeWindowed(SDL_Window* window);
+    bool Activate();
+
+    bool IsNull() const override { return false; }
+    GpuId CreateTexture(const GpuTextureDesc& desc, const void* pixels) override;
+    void UploadTexture(GpuId texture, const GpuTextureDesc& desc, const void* pixels) override;
+    void SetSampling(GpuId texture, const GpuTextureDesc& desc) override;
+    void DestroyTexture(GpuId texture) override;
+    GpuId CreateFramebuffer(GpuId color, GpuId depth) override;
+    void DestroyFramebuffer(GpuId framebuffer) override;
+    GpuId CreateBuffer(GpuBufferKind kind, std::size_t bytes, const void* data, bool dynamic) override;
+    void UpdateBuffer(GpuId buffer, GpuBufferKind kind, std::size_t bytes, const void* data) override;
+    void DestroyBuffer(GpuId buffer) override;
+    GpuProgramResult CreateProgram(const std::string& vertex, const std::string& fragment) override;
+    void DestroyProgram(GpuId program) override;
+    void BindFramebuffer(GpuId framebuffer, int width, int height) override;
+    void Clear(bool color, const Color& value, bool depth, float depthValue) override;
+    void Draw(const GpuDrawCall& call) override;
+    void CopyDepth(GpuId from, GpuId to, int width, int height) override;
+    bool ReadPixels(GpuId framebuffer, const RectInt& rect, bool asFloat, void* out) override;
+    void Present(GpuId framebuffer, int width, int height) override;
+    void DrawableSize(int& width, int& height) const override;
+
+private:
+    void QueryCaps(bool floatTargets);
+    void ApplyState(const RenderState& state);
+
+    std::unique_ptr<Context> _context;
+    int _width, _height;
+    GpuId _boundFramebuffer = 0;
+    bool _stateKnown = false;
+    RenderState _state;
+    std::unordered_map<GpuId, std::int64_t> _textureBytes;
+    std::unordered_map<GpuId, std::int64_t> _bufferBytes;
+};
+
+}  // namespace daub

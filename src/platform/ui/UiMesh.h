@@ -1,0 +1,75 @@
+#pragma once
+// Geometry of interface widgets: coloured, textured triangles. A widget fills a UiMesh in its
+// rectangle's local space; the canvas gathers them, in draw order, into a UiDrawList in screen pixels.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Types.h"
+
+namespace daub {
+
+class Font;
+class Texture;
+
+struct UiVertex {
+    Vector3 position{0.0f};
+    Vector2 uv{0.0f};
+    Color color;
+};
+
+// What a widget samples: a texture, a font's glyph atlas, or neither (plain white).
+struct UiTextureSource {
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Font> font;
+    friend bool operator==(const UiTextureSource&, const UiTextureSource&) = default;
+};
+
+struct UiMesh {
+    std::vector<UiVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    // Glyph atlas coordinates are in atlas pixels until the draw list is finished (the atlas may grow).
+    bool uvInAtlasPixels = false;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        uvInAtlasPixels = false;
+    }
+    // Corners lower left, upper left, upper right, lower right; uv likewise.
+    void AddQuad(const Vector2& min, const Vector2& max, const Vector2& uvMin, const Vector2& uvMax,
+                 const Color& color);
+};
+
+struct UiBatch {
+    UiTextureSource source;
+    int indexStart = 0;
+    int indexCount = 0;
+};
+
+// Everything the canvases draw this frame, back to front; positions in screen pixels (origin bottom
+// left), texture coordinates 0..1.
+struct UiDrawList {
+    std::vector<UiVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<UiBatch> batches;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        batches.clear();
+        _atlasRanges.clear();
+        _atlasFonts.clear();
+    }
+    // Appends a widget's mesh placed by `localToWorld`; joins the last batch when the source is the same.
+    void Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const UiTextureSource& source);
+    // Turns glyph atlas pixels into texture coordinates by each atlas's final size.
+    void Finish();
+
+private:
+    std::vector<std::pair<int, int>> _atlasRanges;  // vertex ranges still in atlas pixels
+    std::vector<std::shared_ptr<Font>> _atlasFonts;
+};
+
+}  // namespace daub

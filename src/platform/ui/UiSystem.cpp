@@ -1,0 +1,89 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRenderer.h"
+
+namespace daub {
+
+UiSystem::UiSystem(Engine& engine)
+    : _engine(engine),
+      _hook(engine.AddHook(EnginePhase::BeginFrame, kHookOrder, [this] { BeginFrame(); })),
+      _renderer(std::make_unique<UiRenderer>(engine, *this)) {}
+
+UiSystem::~UiSystem() {
+    _engine.RemoveHook(_hook);
+}
+
+void UiSystem::Add(Canvas& canvas) {
+    for (const Ref<Canvas>& c : _canvases)
+        if (c.Get() == &canvas)
+            return;
+    _canvases.emplace_back(&canvas);
+}
+
+void UiSystem::Remove(Canvas& canvas) {
+    std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::RootCanvases() const {
+    std::vector<Canvas*> roots;
+    for (const Ref<Canvas>& c : _canvases)
+        if (c && c->IsActiveAndEnabled() && c->IsRootCanvas())
+            roots.push_back(c.Get());
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    return roots;
+}
+
+void UiSystem::UpdateLayout() {
+    for (Canvas* canvas : RootCanvases())
+        canvas->UpdateLayout();
+}
+
+Graphic* UiSystem::Raycast(const Vector2& screenPoint) const {
+    const std::vector<Canvas*> roots = RootCanvases();
+    std::vector<Graphic*> graphics;
+    for (auto canvas = roots.rbegin(); canvas != roots.rend(); ++canvas) {
+        graphics.clear();
+        (*canvas)->CollectGraphics(graphics);
+        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+            if ((*g)->RaycastTarget() && (*g)->HitTest(screenPoint))
+                return *g;
+    }
+    return nullptr;
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) {
+    out.Clear();
+    UpdateLayout();
+    for (Canvas* canvas : RootCanvases()) {
+        _graphics.clear();
+        canvas->CollectGraphics(_graphics);
+        for (Graphic* graphic : _graphics) {
+            _scratch.Clear();
+            graphic->PopulateMesh(_scratch);
+            out.Append(_scratch, graphic->GetTransform().LocalToWorldMatrix(), graphic->TextureSource());
+        }
+    }
+    out.Finish();
+}
+
+void UiSystem::BeginFrame() {
+    UpdateLayout();
+    const auto* input = _engine.FindService<InputSystem>();
+    if (!input || input->FrameEvents().empty())
+        return;
+    // Handlers hear presses only after their Start, as they would in a frame update.
+    _engine.FlushStarts();
+    // Handlers may add events to the input's next frame; this frame's list stays as it is.
+    const std::vector<PointerEvent> events = input->FrameEvents();
+    for (const PointerEvent& event : events)
+        _pointer.Handle(event, [this](const Vector2& p) { return Raycast(p); });
+}
+
+}  // namespace daub

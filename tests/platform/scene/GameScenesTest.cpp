@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "diagnostics/Registration.h"
+#include "game_flow/ButtonsActions.h"
+#include "game_flow/EventsManager.h"
+#include "game_flow/LevelManager.h"
+#include "game_flow/Registration.h"
+#include "game_flow/TapHandler.h"
+#include "platform/io/Paths.h"
+#include "platform/io/Settings.h"
+#include "platform/scene/Prefabs.h"
+#include "platform/scene/SceneFile.h"
+#include "testing/EngineTest.h"
+#include "testing/TempDir.h"
+
+namespace daub::testing {
+namespace {
+
+// The game-flow scenes as they are shipped in assets/.
+class GameScenesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        Paths::SetContentRoot({});
+        Settings::SetFolder(data.Path());
+        RegisterGameFlowComponents(registry);
+        RegisterDiagnosticsComponents(registry);
+        engine.Service<PrefabLibrary>().SetRegistry(&registry);
+    }
+
+    TempDir data;
+    ComponentRegistry registry;
+};
+
+TEST_F(GameScenesTest, TheManagerSceneLoadsTheStoredLevelAndTheLevelStartsOnTheFirstTap) {
+    std::vector<SceneEntry> entries;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildList::Load("build.json", entries, errors)) << ::testing::PrintToString(errors);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Manager");
+    EXPECT_EQ(entries[1].name, "Level1");
+    engine.Scenes().SetBuildList(std::move(entries));
+    ASSERT_TRUE(engine.Scenes().LoadNow(0));
+    Step(2);
+
+    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Level1");
+    ASSERT_NE(LevelManager::Instance(), nullptr);
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 1);
+    ASSERT_NE(EventsManager::Instance(), nullptr);
+    GameObject* tapArea = FindGameObject("TapArea");
+    ASSERT_NE(tapArea, nullptr);
+    auto* tap = tapArea->GetComponent<TapHandler>();
+    ASSERT_NE(tap, nullptr);
+    tap->OnPointerDown({});
+    EXPECT_TRUE(tap->GameStarted());
+
+    LevelManager::Instance()->SaveProgress();
+    FindObjectOfType<ButtonsActions>()->NextLevel();
+    Step();
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 1);  // level 2 maps onto the one level scene
+    EXPECT_FALSE(FindObjectOfType<TapHandler>()->GameStarted());  // a fresh copy of the level
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace daub::testing
