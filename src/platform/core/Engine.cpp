@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Check.h"
 #include "platform/core/Lifecycle.h"
@@ -76,9 +77,10 @@ void Engine::RunFrames(int frames, float frameSeconds) {
 }
 
 void Engine::RunFor(double seconds, float frameSeconds) {
-    const double end = _clock.realTime + seconds - 1e-9;
-    while (_clock.realTime < end)
-        Step(frameSeconds);
+    // Counted in frames: summing a float frame time falls short of whole seconds.
+    if (!(frameSeconds > 0.0f) || !(seconds > 0.0)) return;
+    const auto frames = static_cast<long>(std::ceil(seconds / static_cast<double>(frameSeconds) - 1e-6));
+    for (long i = 0; i < frames; ++i) Step(frameSeconds);
 }
 
 Engine::HookId Engine::AddHook(EnginePhase phase, int order, std::function<void()> hook) {

@@ -48,7 +48,7 @@ public:
     // Advances one frame that took `realDeltaSeconds` of real time.
     void Step(float realDeltaSeconds);
     void RunFrames(int frames, float frameSeconds);
-    // Runs frames until `seconds` of real time have passed.
+    // Runs as many frames as `seconds` holds (rounded up).
     void RunFor(double seconds, float frameSeconds);
     bool InFrame() const { return _inFrame; }
 

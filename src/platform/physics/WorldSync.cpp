@@ -20,10 +20,11 @@ int Depth(const Transform& t) {
     return depth;
 }
 
-// Below these a pose read back from a transform is the one that was written (float rounding).
+// Within these a pose read back from a transform is the one that was written: float rounding
+// grows with the distance from the origin.
 bool SamePose(const Vector3& p0, const Quaternion& r0, const Vector3& p1, const Quaternion& r1) {
-    const Vector3 d = p1 - p0;
-    return glm::dot(d, d) < 1e-10f && std::abs(glm::dot(r0, r1)) > 1.0f - 1e-6f;
+    const float tolerance = 1e-5f * (1.0f + glm::length(p0));
+    return glm::length(p1 - p0) <= tolerance && std::abs(glm::dot(r0, r1)) > 1.0f - 1e-6f;
 }
 
 bool RefusePose(const Component& component, const char* type, const Vector3& position,

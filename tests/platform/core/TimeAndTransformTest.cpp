@@ -52,6 +52,13 @@ TEST_F(TimeTest, ALongFrameIsClampedForGameTime) {
     EXPECT_EQ(counter.fixed, 16);
 }
 
+TEST_F(TimeTest, RunForCountsWholeFramesWhateverTheClockSaysAlready) {
+    RunFor(0.5);
+    EXPECT_EQ(Time::FrameCount(), 25u);
+    RunFor(1.5);
+    EXPECT_EQ(Time::FrameCount(), 100u);
+}
+
 TEST_F(TimeTest, SameInputGivesTheSameRun) {
     auto run = [] {
         Engine e;

@@ -129,6 +129,24 @@ TEST_F(ChainTest, SwitchingAChainBetweenKinematicAndDynamicKeepsItsPoses) {
     }
 }
 
+TEST_F(KinematicTest, ARootMovedUnderAFallingBoneThatIsPutBackLeavesTheBoneToPhysics) {
+    // A ragdoll's root follows its hips: the root moves, and the hips are put back where they were.
+    GameObject& root = CreateBox("Root", Vector3(0.0f, 10.0f, 0.0f), Vector3(0.2f));
+    Body(root).SetKinematic(true);
+    GameObject& hips = CreateSphere("Hips", Vector3(0.0f, 10.0f, 2.0f), 0.2f, 1.0f, &root.GetTransform());
+    for (int i = 1; i <= 20; ++i) {
+        const Vector3 kept = hips.GetTransform().Position();
+        root.GetTransform().Translate(Vector3(0.25f, 0.0f, 0.0f), Space::World);
+        hips.GetTransform().SetPosition(kept);
+        Step();
+    }
+    EXPECT_NEAR(root.GetTransform().Position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(hips.GetTransform().Position().x, 0.0f, 1e-4f);
+    // Twenty steps of free fall from rest.
+    EXPECT_NEAR(hips.GetTransform().Position().y, 10.0f - 210.0f * 9.81f * 0.02f * 0.02f, 1e-3f);
+    EXPECT_NEAR(Body(hips).Velocity().y, -20.0f * 9.81f * 0.02f, 1e-3f);
+}
+
 TEST_F(KinematicTest, ABodyMadeDynamicCollidesWithStaticCollidersAgain) {
     CreateGround();
     GameObject& box = CreateBox("Box", Vector3(0.0f, 0.2f, 0.0f));
