@@ -77,9 +77,9 @@ void Engine::RunFrames(int frames, float frameSeconds) {
 }
 
 void Engine::RunFor(double seconds, float frameSeconds) {
-    // Counted in frames: summing a float frame time falls short of whole seconds.
+    // Counted in frames: a float frame time (0.02f is a little under 0.02) must not add one.
     if (!(frameSeconds > 0.0f) || !(seconds > 0.0)) return;
-    const auto frames = static_cast<long>(std::ceil(seconds / static_cast<double>(frameSeconds) - 1e-6));
+    const auto frames = static_cast<long>(std::ceil(seconds / static_cast<double>(frameSeconds) - 1e-3));
     for (long i = 0; i < frames; ++i) Step(frameSeconds);
 }
 
