@@ -28,7 +28,7 @@ namespace {
 constexpr int kCharacters = 20;
 constexpr int kSegments = 16, kRings = 12;
 
-struct BoneSpec {
+struct BoneDef {
     const char* name;
     int parent;
     Vector3 local;   // offset from the parent
@@ -36,13 +36,19 @@ struct BoneSpec {
     float radius;
 };
 
-const BoneSpec kBones[] = {
-    {"Hips", -1, {0, 1.0f, 0}, {0, 0.2f, 0}, 0.16f},        {"Spine", 0, {0, 0.2f, 0}, {0, 0.2f, 0}, 0.15f},
-    {"Chest", 1, {0, 0.2f, 0}, {0, 0.25f, 0}, 0.17f},       {"Head", 2, {0, 0.25f, 0}, {0, 0.25f, 0}, 0.12f},
-    {"UpperArmL", 2, {0.2f, 0.05f, 0}, {0.3f, 0, 0}, 0.06f}, {"LowerArmL", 4, {0.3f, 0, 0}, {0.3f, 0, 0}, 0.05f},
-    {"UpperArmR", 2, {-0.2f, 0.05f, 0}, {-0.3f, 0, 0}, 0.06f}, {"LowerArmR", 6, {-0.3f, 0, 0}, {-0.3f, 0, 0}, 0.05f},
-    {"UpperLegL", 0, {0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f}, {"LowerLegL", 8, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
-    {"UpperLegR", 0, {-0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f}, {"LowerLegR", 10, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
+const BoneDef kBones[] = {
+    {"Hips", -1, {0, 1.0f, 0}, {0, 0.2f, 0}, 0.16f},
+    {"Spine", 0, {0, 0.2f, 0}, {0, 0.2f, 0}, 0.15f},
+    {"Chest", 1, {0, 0.2f, 0}, {0, 0.25f, 0}, 0.17f},
+    {"Head", 2, {0, 0.25f, 0}, {0, 0.25f, 0}, 0.12f},
+    {"UpperArmL", 2, {0.2f, 0.05f, 0}, {0.3f, 0, 0}, 0.06f},
+    {"LowerArmL", 4, {0.3f, 0, 0}, {0.3f, 0, 0}, 0.05f},
+    {"UpperArmR", 2, {-0.2f, 0.05f, 0}, {-0.3f, 0, 0}, 0.06f},
+    {"LowerArmR", 6, {-0.3f, 0, 0}, {-0.3f, 0, 0}, 0.05f},
+    {"UpperLegL", 0, {0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f},
+    {"LowerLegL", 8, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
+    {"UpperLegR", 0, {-0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f},
+    {"LowerLegR", 10, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
 };
 constexpr int kBoneCount = static_cast<int>(sizeof kBones / sizeof kBones[0]);
 
@@ -62,9 +68,9 @@ std::shared_ptr<Mesh> BuildHumanoidMesh() {
     std::vector<std::uint32_t> body, face;
     std::vector<std::vector<Vector3>> swell(kBoneCount);
     for (int b = 0; b < kBoneCount; ++b) {
-        const BoneSpec& spec = kBones[b];
+        const BoneDef& def = kBones[b];
         const Vector3 start = BindPosition(b);
-        const Vector3 axis = Vec3::Normalized(spec.extent);
+        const Vector3 axis = Vec3::Normalized(def.extent);
         const Vector3 side = std::fabs(axis.y) > 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
         const Vector3 u = Vec3::Normalized(glm::cross(axis, side)), v = glm::cross(axis, u);
         const auto base = static_cast<std::uint32_t>(vertices.size());
@@ -73,12 +79,12 @@ std::shared_ptr<Mesh> BuildHumanoidMesh() {
             for (int s = 0; s < kSegments; ++s) {
                 const float a = 2.0f * Mathf::Pi * static_cast<float>(s) / kSegments;
                 const Vector3 n = u * std::cos(a) + v * std::sin(a);
-                vertices.push_back(start + spec.extent * t + n * spec.radius);
+                vertices.push_back(start + def.extent * t + n * def.radius);
                 normals.push_back(n);
                 uvs.push_back({(static_cast<float>(b) + static_cast<float>(s) / kSegments) / kBoneCount, t});
                 BoneWeight w;
-                const float blend = spec.parent >= 0 && t < 0.2f ? 0.5f - t * 2.5f : 0.0f;
-                w.boneIndex = {b, std::max(spec.parent, 0), 0, 0};
+                const float blend = def.parent >= 0 && t < 0.2f ? 0.5f - t * 2.5f : 0.0f;
+                w.boneIndex = {b, std::max(def.parent, 0), 0, 0};
                 w.weight = {1.0f - blend, blend, 0, 0};
                 weights.push_back(w);
             }
@@ -89,7 +95,7 @@ std::shared_ptr<Mesh> BuildHumanoidMesh() {
                 const auto i0 = base + static_cast<std::uint32_t>(r * kSegments + s);
                 const auto i1 = base + static_cast<std::uint32_t>(r * kSegments + (s + 1) % kSegments);
                 const auto j0 = i0 + kSegments, j1 = i1 + kSegments;
-                tris.insert(tris.end(), {i0, j0, j1, i0, j1, i1});
+                tris.insert(tris.end(), {i0, j1, j0, i0, i1, j1});  // clockwise seen from outside
             }
     }
     for (int b = 0; b < kBoneCount; ++b) {
@@ -145,11 +151,13 @@ Scene Build() {
 
     for (int i = 0; i < kCharacters; ++i) {
         GameObject& root = CreateGameObject("Character");
-        root.GetTransform().SetPosition({-1.8f + 1.2f * static_cast<float>(i % 4), 0, 2.0f * static_cast<float>(i / 4)});
+        root.GetTransform().SetPosition(
+            {-1.8f + 1.2f * static_cast<float>(i % 4), 0, 2.0f * static_cast<float>(i / 4)});
         Character c;
         std::vector<Ref<Transform>> refs;
         for (int b = 0; b < kBoneCount; ++b) {
-            Transform* parent = kBones[b].parent >= 0 ? c.bones[static_cast<std::size_t>(kBones[b].parent)] : &root.GetTransform();
+            Transform* parent = kBones[b].parent >= 0 ? c.bones[static_cast<std::size_t>(kBones[b].parent)]
+                                                      : &root.GetTransform();
             GameObject& bone = CreateGameObject(kBones[b].name, parent);
             bone.GetTransform().SetLocalPosition(kBones[b].local);
             c.bones.push_back(&bone.GetTransform());

@@ -3,7 +3,8 @@
 namespace daub::fuzz {
 
 void RegisterFuzzComponents(ComponentRegistry& registry) {
-    registry.AddEnum<Flavour>("Flavour", {{"Plain", Flavour::Plain}, {"Spicy", Flavour::Spicy}, {"Sour", Flavour::Sour}});
+    registry.AddEnum<Flavour>(
+        "Flavour", {{"Plain", Flavour::Plain}, {"Spicy", Flavour::Spicy}, {"Sour", Flavour::Sour}});
     registry.AddStruct<Step>("Step")
         .Field("at", &Step::at)
         .Field("pause", &Step::pause, FieldRange::Between(0, 10))

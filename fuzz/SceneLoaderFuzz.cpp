@@ -34,7 +34,8 @@ ComponentRegistry& Registry() {
 }
 
 // Loads `text` below an inactive holder and writes it back; false when it does not load.
-bool LoadAndWrite(Engine& engine, std::string_view text, std::string& written, std::vector<std::string>& errors) {
+bool LoadAndWrite(Engine& engine, std::string_view text, std::string& written,
+                  std::vector<std::string>& errors) {
     Scene scene(engine, "Fuzz", -1);
     GameObject& holder = scene.CreateGameObject("Holder");
     holder.SetActive(false);
@@ -56,7 +57,8 @@ void RoundTrip(std::string_view input) {
     if (!errors.empty())
         Finding("a loaded scene could not be written", input, errors.front());
     if (!LoadAndWrite(engine, first, second, errors))
-        Finding("the written scene does not load", input, first + "\n" + (errors.empty() ? "" : errors.front()));
+        Finding("the written scene does not load", input,
+                first + "\n" + (errors.empty() ? "" : errors.front()));
     if (first != second)
         Finding("the written scene reads back differently", input, first + "\n---\n" + second);
 }

@@ -3,24 +3,28 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/validate/GameComponents.h"
 #include "platform/io/Paths.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ContentValidator.h"
 
 namespace daub {
 
-int RunValidateCommand(const std::vector<std::string>& args) {
-    if (args.size() > 1 || (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0].empty()))) {
-        std::fprintf(stderr, "usage: daub validate [folder]   (default: the content root, $DAUB_ASSETS or ./assets)\n");
+int RunValidateCommand(const std::vector<std::string>& args,
+                       const std::function<void(ComponentRegistry&)>& registerTypes) {
+    if (args.size() > 1 ||
+        (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0].empty()))) {
+        std::fprintf(
+            stderr,
+            "usage: daub validate [folder]   (default: the content root, $DAUB_ASSETS or ./assets)\n");
         return 2;
     }
     if (!args.empty()) {
         std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::absolute(args[0], ec);
+        const std::filesystem::path folder = std::filesystem::absolute(args[0], ec).lexically_normal();
         Paths::SetContentRoot(ec ? std::filesystem::path(args[0]) : folder);
     }
     ComponentRegistry registry;
-    RegisterGameComponents(registry);
+    registerTypes(registry);
     const ContentReport report = ContentValidator::CheckAll(registry);
     const std::string root = Paths::ContentRoot().string();
     for (const std::string& error : report.errors)

@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "app/validate/GameComponents.h"
 #include "app/validate/ValidateCommand.h"
 
 int main(int argc, char** argv) {
-    return daub::RunValidateCommand(std::vector<std::string>(argv + 1, argv + argc));
+    return daub::RunValidateCommand(std::vector<std::string>(argv + 1, argv + argc),
+                                    daub::RegisterGameComponents);
 }

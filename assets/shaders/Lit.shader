@@ -33,6 +33,8 @@ void main() {
     // Meshes without normals are lit as if facing the light.
     float ndl = dot(v_Normal, v_Normal) > 1e-8 ? dot(normalize(v_Normal), _LightDirection.xyz) : 1.0;
     float lit = smoothstep(0.0, max(_ToonSoftness, 1e-4), ndl);
-    vec3 shade = _AmbientColor.rgb * _ShadowColor.rgb + _LightColor.rgb * lit;
+    // Two soft tones: the ambient (tinted) in shadow, the light where lit, never darker than shadow.
+    vec3 shadow = _AmbientColor.rgb * _ShadowColor.rgb;
+    vec3 shade = mix(shadow, max(shadow, _LightColor.rgb), lit);
     o_Color = vec4(albedo.rgb * shade, albedo.a);
 }

@@ -8,6 +8,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/PhysicsParticleQuery.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ParticleSystemRenderer.h"
 
 namespace daub {
 
@@ -21,12 +22,14 @@ ParticleWorld::ParticleWorld(Engine& engine)
     : _engine(engine), _hook(engine.AddHook(EnginePhase::FixedStep, kStepOrder, [this] {
           Step(_engine.GetClock().fixedDeltaTime);
       })) {
+    _handOverHook = engine.AddHook(EnginePhase::LateFrame, kHandOverOrder, [this] { HandOverToRenderers(); });
     _physicsQuery = std::make_unique<PhysicsParticleQuery>(engine);
     _query = _physicsQuery.get();
 }
 
 ParticleWorld::~ParticleWorld() {
     _engine.RemoveHook(_hook);
+    _engine.RemoveHook(_handOverHook);
     for (ParticleSystem* emitter : _emitters)
         emitter->_state->world = nullptr;
 }
@@ -96,6 +99,24 @@ void ParticleWorld::Deliver(GameObject& target, GameObject& other) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && !behaviour->Enabled())
             continue;
         handler->OnParticleCollision(other);
+    }
+}
+
+void ParticleWorld::HandOverToRenderers() {
+    for (ParticleSystem* emitter : _emitters) {
+        auto* renderer = emitter->GetGameObject().GetComponent<ParticleSystemRenderer>();
+        if (!renderer)
+            continue;
+        _drawPositions.clear();
+        _drawSizes.clear();
+        _drawColors.clear();
+        for (const Particle& p : emitter->Particles()) {
+            _drawPositions.push_back(p.position);
+            _drawSizes.push_back(p.size);
+            _drawColors.push_back(p.color);
+        }
+        renderer->SetLocalSpace(emitter->Main().simulationSpace == ParticleSimulationSpace::Local);
+        renderer->SetParticles(_drawPositions, _drawSizes, _drawColors);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 #include "platform/math/Types.h"
 
 namespace daub {
@@ -36,6 +37,11 @@ public:
     // Active and enabled emitters, in the order they became so.
     const std::vector<ParticleSystem*>& Emitters() const { return _emitters; }
 
+    // Before rendering (LateFrame, below the renderer's order): each emitter's live particles go to
+    // the ParticleSystemRenderer on its object, if it has one.
+    static constexpr int kHandOverOrder = 900;
+    void HandOverToRenderers();
+
     // One step of every emitter, then the collision reports and stop actions.
     void Step(float dt);
 
@@ -54,6 +60,10 @@ private:
 
     Engine& _engine;
     Engine::HookId _hook;
+    Engine::HookId _handOverHook;
+    std::vector<Vector3> _drawPositions;
+    std::vector<float> _drawSizes;
+    std::vector<Color> _drawColors;
     std::unique_ptr<ParticleCollisionQuery> _physicsQuery;
     ParticleCollisionQuery* _query = nullptr;
     std::vector<ParticleSystem*> _emitters;

@@ -37,20 +37,29 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-void Camera::OnEnable() { RenderSystem::Get().Register(*this); }
+void Camera::OnEnable() {
+    RenderSystem::Get().Register(*this);
+}
 
 void Camera::OnDisable() {
     if (RenderSystem* system = RenderSystem::Find())
         system->Unregister(*this);
 }
 
-int Camera::PixelWidth() const { return _target ? _target->Width() : Screen::Width(); }
-int Camera::PixelHeight() const { return _target ? _target->Height() : Screen::Height(); }
-float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(std::max(PixelHeight(), 1)); }
+int Camera::PixelWidth() const {
+    return _target ? _target->Width() : Screen::Width();
+}
+int Camera::PixelHeight() const {
+    return _target ? _target->Height() : Screen::Height();
+}
+float Camera::Aspect() const {
+    return static_cast<float>(PixelWidth()) / static_cast<float>(std::max(PixelHeight(), 1));
+}
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     const Transform& t = GetTransform();
-    const Matrix4x4 cameraToWorld = glm::translate(Matrix4x4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+    const Matrix4x4 cameraToWorld =
+        glm::translate(Matrix4x4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
     // Our world is left-handed; GL views look down -Z.
     return glm::scale(Matrix4x4(1.0f), Vector3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
 }

@@ -9,12 +9,15 @@ namespace daub {
 RenderTargetIdentifier::RenderTargetIdentifier(std::string_view propertyName)
     : _kind(Kind::PropertyId), _id(Shader::PropertyToID(propertyName)) {}
 
-void CommandBuffer::DrawRenderer(Renderer& renderer, std::shared_ptr<Material> material, int subMesh, int pass) {
-    _commands.emplace_back(command::DrawRenderer{Ref<Renderer>(renderer), std::move(material), subMesh, pass});
+void CommandBuffer::DrawRenderer(Renderer& renderer, std::shared_ptr<Material> material, int subMesh,
+                                 int pass) {
+    _commands.emplace_back(
+        command::DrawRenderer{Ref<Renderer>(renderer), std::move(material), subMesh, pass});
 }
 
-void CommandBuffer::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
-                             int subMesh, int pass, const MaterialPropertyBlock* block) {
+void CommandBuffer::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix,
+                             std::shared_ptr<Material> material, int subMesh, int pass,
+                             const MaterialPropertyBlock* block) {
     _commands.emplace_back(command::DrawMesh{std::move(mesh), matrix, std::move(material), subMesh, pass,
                                              block ? *block : MaterialPropertyBlock{}});
 }
@@ -28,7 +31,8 @@ void CommandBuffer::SetGlobalInt(int id, int value) {
 }
 
 void CommandBuffer::SetGlobalVector(int id, const Vector4& value) {
-    _commands.emplace_back(command::SetGlobal{id, PropertyType::Vector, {value.x, value.y, value.z, value.w}, {}});
+    _commands.emplace_back(
+        command::SetGlobal{id, PropertyType::Vector, {value.x, value.y, value.z, value.w}, {}});
 }
 
 void CommandBuffer::SetGlobalMatrix(int id, const Matrix4x4& value) {
@@ -38,8 +42,8 @@ void CommandBuffer::SetGlobalMatrix(int id, const Matrix4x4& value) {
 }
 
 void CommandBuffer::SetGlobalFloatArray(int id, std::span<const float> values) {
-    _commands.emplace_back(
-        command::SetGlobal{id, PropertyType::FloatArray, std::vector<float>(values.begin(), values.end()), {}});
+    _commands.emplace_back(command::SetGlobal{
+        id, PropertyType::FloatArray, std::vector<float>(values.begin(), values.end()), {}});
 }
 
 void CommandBuffer::SetGlobalVectorArray(int id, std::span<const Vector4> values) {

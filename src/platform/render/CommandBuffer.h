@@ -29,8 +29,8 @@ public:
     RenderTargetIdentifier(BuiltinRenderTextureType type)
         : _kind(type == BuiltinRenderTextureType::CameraTarget ? Kind::CameraTarget : Kind::CurrentActive) {}
     template <class T>
-        requires std::is_base_of_v<Texture, T>
-    RenderTargetIdentifier(std::shared_ptr<T> texture) : _kind(Kind::Texture), _texture(std::move(texture)) {}
+    requires std::is_base_of_v<Texture, T> RenderTargetIdentifier(std::shared_ptr<T> texture)
+        : _kind(Kind::Texture), _texture(std::move(texture)) {}
     explicit RenderTargetIdentifier(int propertyId) : _kind(Kind::PropertyId), _id(propertyId) {}
     explicit RenderTargetIdentifier(std::string_view propertyName);
 
@@ -90,9 +90,9 @@ struct SetViewProjection {
 };
 }  // namespace command
 
-using Command = std::variant<command::SetTarget, command::ClearTarget, command::DrawRenderer, command::DrawMesh,
-                             command::Blit, command::SetGlobal, command::GetTemporary, command::ReleaseTemporary,
-                             command::SetViewProjection>;
+using Command = std::variant<command::SetTarget, command::ClearTarget, command::DrawRenderer,
+                             command::DrawMesh, command::Blit, command::SetGlobal, command::GetTemporary,
+                             command::ReleaseTemporary, command::SetViewProjection>;
 
 class CommandBuffer {
 public:
@@ -104,7 +104,9 @@ public:
     int CommandCount() const { return static_cast<int>(_commands.size()); }
     const std::vector<Command>& Commands() const { return _commands; }
 
-    void SetRenderTarget(const RenderTargetIdentifier& target) { _commands.emplace_back(command::SetTarget{target}); }
+    void SetRenderTarget(const RenderTargetIdentifier& target) {
+        _commands.emplace_back(command::SetTarget{target});
+    }
     void ClearRenderTarget(bool clearDepth, bool clearColor, const Color& color, float depth = 1.0f) {
         _commands.emplace_back(command::ClearTarget{clearDepth, clearColor, color, depth});
     }
@@ -129,19 +131,25 @@ public:
     void SetGlobalVectorArray(int id, std::span<const Vector4> values);
     void SetGlobalTexture(int id, const RenderTargetIdentifier& texture);
     void SetGlobalFloat(std::string_view name, float v) { SetGlobalFloat(Shader::PropertyToID(name), v); }
-    void SetGlobalVector(std::string_view name, const Vector4& v) { SetGlobalVector(Shader::PropertyToID(name), v); }
-    void SetGlobalColor(std::string_view name, const Color& v) { SetGlobalColor(Shader::PropertyToID(name), v); }
+    void SetGlobalVector(std::string_view name, const Vector4& v) {
+        SetGlobalVector(Shader::PropertyToID(name), v);
+    }
+    void SetGlobalColor(std::string_view name, const Color& v) {
+        SetGlobalColor(Shader::PropertyToID(name), v);
+    }
     void SetGlobalTexture(std::string_view name, const RenderTargetIdentifier& t) {
         SetGlobalTexture(Shader::PropertyToID(name), t);
     }
 
     // A pooled render texture under the property id, also set as the global texture of that id.
     // Negative sizes divide the camera's size (-1 full, -2 half).
-    void GetTemporaryRT(int id, int width, int height, int depthBuffer = 0, FilterMode filter = FilterMode::Point,
+    void GetTemporaryRT(int id, int width, int height, int depthBuffer = 0,
+                        FilterMode filter = FilterMode::Point,
                         RenderTextureFormat format = RenderTextureFormat::Default) {
         GetTemporaryRT(id, RenderTextureDescriptor{width, height, format, depthBuffer}, filter);
     }
-    void GetTemporaryRT(int id, const RenderTextureDescriptor& descriptor, FilterMode filter = FilterMode::Point) {
+    void GetTemporaryRT(int id, const RenderTextureDescriptor& descriptor,
+                        FilterMode filter = FilterMode::Point) {
         _commands.emplace_back(command::GetTemporary{id, descriptor, filter});
     }
     void ReleaseTemporaryRT(int id) { _commands.emplace_back(command::ReleaseTemporary{id}); }

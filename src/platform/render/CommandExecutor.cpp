@@ -31,7 +31,9 @@ std::shared_ptr<RenderTexture> AsTarget(const RenderTargetIdentifier& id, const 
     return texture;
 }
 
-int Relative(int size, int cameraSize) { return size >= 0 ? size : std::max(1, cameraSize / -size); }
+int Relative(int size, int cameraSize) {
+    return size >= 0 ? size : std::max(1, cameraSize / -size);
+}
 
 struct Runner {
     ExecutionState& state;
@@ -43,7 +45,7 @@ struct Runner {
     void operator()(const command::ClearTarget& c) {
         if (BindTarget(state))
             GraphicsDevice::Current()->Clear(c.color && state.target->HasColor(), c.value,
-                                              c.depth && state.target->HasDepth(), c.depthValue);
+                                             c.depth && state.target->HasDepth(), c.depthValue);
     }
     void operator()(const command::DrawRenderer& c) {
         Renderer* renderer = c.renderer.Get();
@@ -97,7 +99,8 @@ struct Runner {
                 g.SetFloatArray(c.id, c.values);
                 break;
             case PropertyType::VectorArray:
-                g.SetVectorArray(c.id, {reinterpret_cast<const Vector4*>(c.values.data()), c.values.size() / 4});
+                g.SetVectorArray(c.id,
+                                 {reinterpret_cast<const Vector4*>(c.values.data()), c.values.size() / 4});
                 break;
             case PropertyType::MatrixArray:
                 break;
@@ -177,7 +180,11 @@ void ExecuteCommands(const CommandBuffer& buffer, ExecutionState& state) {
         std::visit(runner, c);
 }
 
-ExecutionState* ActiveExecutionState() { return s_active; }
-void SetActiveExecutionState(ExecutionState* state) { s_active = state; }
+ExecutionState* ActiveExecutionState() {
+    return s_active;
+}
+void SetActiveExecutionState(ExecutionState* state) {
+    s_active = state;
+}
 
 }  // namespace daub

@@ -173,7 +173,8 @@ bool SubmitDraw(const DrawRequest& r) {
         v.type = b.info.type;
         v.count = b.info.arraySize;
         std::ptrdiff_t offset = -1;
-        const std::size_t size = static_cast<std::size_t>(FloatsPer(v.type)) * static_cast<std::size_t>(v.count);
+        const std::size_t size =
+            static_cast<std::size_t>(FloatsPer(v.type)) * static_cast<std::size_t>(v.count);
         switch (b.kind) {
             case UniformBinding::Kind::Texture: {
                 std::shared_ptr<Texture> texture;
@@ -273,7 +274,11 @@ void DrawPasses(const GpuGeometry& geometry, const Material* material, int pass,
 
 }  // namespace
 
-void DrawRendererNow(Renderer& renderer, const Material* material, int subMesh, int pass, const RenderView& view) {
+void DrawRendererNow(Renderer& renderer, const Material* material, int subMesh, int pass,
+                     const RenderView& view) {
+    const GraphicsDevice* device = GraphicsDevice::Current();
+    if (!device || device->IsNull())
+        return;  // no deformation work for draws nobody sees
     GpuGeometry geometry;
     Matrix4x4 model(1.0f);
     if (!renderer.PrepareDraw(view, subMesh, geometry, model))

@@ -25,7 +25,8 @@ struct DrawRequest {
 bool SubmitDraw(const DrawRequest& request);
 
 // One sub-mesh of a renderer as the view sees it; pass -1 draws every pass.
-void DrawRendererNow(Renderer& renderer, const Material* material, int subMesh, int pass, const RenderView& view);
+void DrawRendererNow(Renderer& renderer, const Material* material, int subMesh, int pass,
+                     const RenderView& view);
 void DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, const Material* material, int subMesh, int pass,
                  const PropertySheet* block);
 // A full-target quad with `source` as "_MainTex"; no material: a plain copy.

@@ -1,7 +1,6 @@
 #pragma once
 // GL headers and small helpers for the GL device's own files; nothing else includes this.
 #include <GLES3/gl3.h>
-#include <GLES2/gl2ext.h>
 
 #include <string>
 

@@ -60,7 +60,8 @@ EGLDisplay OpenHeadlessDisplay() {
             return d;
     }
     if (HasToken(client, "EGL_EXT_platform_device")) {
-        auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+        auto queryDevices =
+            reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
         EGLDeviceEXT devices[8];
         EGLint count = 0;
         if (queryDevices && queryDevices(8, devices, &count))
@@ -106,7 +107,8 @@ std::unique_ptr<GLDevice> GLDevice::MakeHeadless(const HeadlessOptions& options)
                    std::to_string(eglGetError()) + ")");
         return nullptr;
     }
-    return std::make_unique<GLDevice>(std::move(context), options.width, options.height, options.floatTargets);
+    return std::make_unique<GLDevice>(std::move(context), options.width, options.height,
+                                      options.floatTargets);
 }
 
 std::unique_ptr<GLDevice> GLDevice::MakeWindowed(SDL_Window* window) {
@@ -175,7 +177,8 @@ void GLDevice::QueryCaps(bool floatTargets) {
     _caps.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool floatBuffers = gl::HasExtension("GL_EXT_color_buffer_float");
     _caps.floatColorTargets = floatTargets && floatBuffers;
-    _caps.halfColorTargets = floatTargets && (floatBuffers || gl::HasExtension("GL_EXT_color_buffer_half_float"));
+    _caps.halfColorTargets =
+        floatTargets && (floatBuffers || gl::HasExtension("GL_EXT_color_buffer_half_float"));
     _caps.floatLinearFilter = gl::HasExtension("GL_OES_texture_float_linear");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_caps.maxTextureSize);
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &_caps.maxVertexUniformVectors);

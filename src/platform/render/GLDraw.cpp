@@ -282,7 +282,8 @@ void GLDevice::Draw(const GpuDrawCall& call) {
             const GpuVertexAttribute& attr = stream.attributes[a];
             const auto location = static_cast<GLuint>(attr.location);
             glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, attr.components, attr.normalizedBytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
+            glVertexAttribPointer(location, attr.components,
+                                  attr.normalizedBytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
                                   attr.normalizedBytes ? GL_TRUE : GL_FALSE, stream.stride,
                                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attr.offset)));
             used[attr.location] = true;
@@ -294,7 +295,8 @@ void GLDevice::Draw(const GpuDrawCall& call) {
             continue;
         glDisableVertexAttribArray(static_cast<GLuint>(location));
         const float w = location == VertexLocation::Color ? 1.0f : 0.0f;
-        glVertexAttrib4f(static_cast<GLuint>(location), w, w, w, location == VertexLocation::Position ? 1.0f : w);
+        glVertexAttrib4f(static_cast<GLuint>(location), w, w, w,
+                         location == VertexLocation::Position ? 1.0f : w);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT,

@@ -14,11 +14,13 @@ namespace gl {
 bool CheckErrors(const char* operation) {
     bool clean = true;
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
-        Log::Error(std::string("GL error 0x") + [e] {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%04X", e);
-            return std::string(buf);
-        }() + " in " + operation);
+        Log::Error(std::string("GL error 0x") +
+                   [e] {
+                       char buf[16];
+                       std::snprintf(buf, sizeof buf, "%04X", e);
+                       return std::string(buf);
+                   }() +
+                   " in " + operation);
         clean = false;
     }
     return clean;
@@ -90,8 +92,8 @@ GpuId GLDevice::CreateTexture(const GpuTextureDesc& desc, const void* pixels) {
 void GLDevice::UploadTexture(GpuId texture, const GpuTextureDesc& desc, const void* pixels) {
     const FormatInfo f = Info(desc.format);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), desc.width, desc.height, 0, f.format, f.type,
-                 pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), desc.width, desc.height, 0, f.format,
+                 f.type, pixels);
     if (desc.mipmaps && pixels)
         glGenerateMipmap(GL_TEXTURE_2D);
 }
@@ -104,8 +106,9 @@ void GLDevice::SetSampling(GpuId texture, const GpuTextureDesc& desc) {
     const bool mips = desc.mipmaps && desc.format != GpuFormat::Depth24;
     GLenum minFilter = linear ? GL_LINEAR : GL_NEAREST;
     if (mips)
-        minFilter = desc.filter == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
-                                                          : (linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
+        minFilter = desc.filter == FilterMode::Trilinear
+                        ? GL_LINEAR_MIPMAP_LINEAR
+                        : (linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
@@ -234,7 +237,8 @@ void GLDevice::CopyDepth(GpuId from, GpuId to, int width, int height) {
 
 bool GLDevice::ReadPixels(GpuId framebuffer, const RectInt& rect, bool asFloat, void* out) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, asFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, out);
+    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, asFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                 out);
     glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
     return gl::CheckErrors("ReadPixels");
 }

@@ -45,10 +45,10 @@ bool Graphics::ReadPixels(RenderTexture& source, const RectInt& rect, std::vecto
     out.clear();
     if (!device || device->IsNull())
         return false;
-    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > source.Width() ||
-        rect.y + rect.height > source.Height()) {
-        Log::Error("Graphics::ReadPixels: the rectangle lies outside the " + std::to_string(source.Width()) + "x" +
-                   std::to_string(source.Height()) + " texture");
+    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
+        rect.x + rect.width > source.Width() || rect.y + rect.height > source.Height()) {
+        Log::Error("Graphics::ReadPixels: the rectangle lies outside the " + std::to_string(source.Width()) +
+                   "x" + std::to_string(source.Height()) + " texture");
         return false;
     }
     if (!source.HasColor()) {
@@ -86,7 +86,9 @@ bool Graphics::ReadPixels(RenderTexture& source, const RectInt& rect, std::vecto
     return true;
 }
 
-int Graphics::PrewarmShaders() { return Shader::PrewarmAll(); }
+int Graphics::PrewarmShaders() {
+    return Shader::PrewarmAll();
+}
 
 bool Graphics::SupportsRenderTextureFormat(RenderTextureFormat format) {
     const GraphicsDevice* device = GraphicsDevice::Current();

@@ -36,7 +36,9 @@ GraphicsDevice::~GraphicsDevice() {
         s_current = nullptr;
 }
 
-GraphicsDevice* GraphicsDevice::Current() { return s_current; }
+GraphicsDevice* GraphicsDevice::Current() {
+    return s_current;
+}
 
 bool GraphicsDevice::Register() {
     if (s_current != nullptr) {

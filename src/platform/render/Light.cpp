@@ -9,15 +9,21 @@ Light::~Light() {
         system->Unregister(*this);
 }
 
-void Light::OnEnable() { RenderSystem::Get().Register(*this); }
+void Light::OnEnable() {
+    RenderSystem::Get().Register(*this);
+}
 
 void Light::OnDisable() {
     if (RenderSystem* system = RenderSystem::Find())
         system->Unregister(*this);
 }
 
-Color RenderSettings::AmbientLight() { return RenderSystem::Get().AmbientLight(); }
+Color RenderSettings::AmbientLight() {
+    return RenderSystem::Get().AmbientLight();
+}
 
-void RenderSettings::SetAmbientLight(const Color& color) { RenderSystem::Get().SetAmbientLight(color); }
+void RenderSettings::SetAmbientLight(const Color& color) {
+    RenderSystem::Get().SetAmbientLight(color);
+}
 
 }  // namespace daub

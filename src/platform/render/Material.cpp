@@ -11,9 +11,14 @@ std::shared_ptr<Material> Material::Create(std::string_view shaderName) {
 }
 
 Material::Material(const Material& other)
-    : _shader(other._shader), _name(other._name + " (Instance)"), _queue(other._queue), _sheet(other._sheet) {}
+    : _shader(other._shader),
+      _name(other._name + " (Instance)"),
+      _queue(other._queue),
+      _sheet(other._sheet) {}
 
-void Material::SetShader(std::shared_ptr<Shader> shader) { _shader = std::move(shader); }
+void Material::SetShader(std::shared_ptr<Shader> shader) {
+    _shader = std::move(shader);
+}
 
 int Material::RenderQueue() const {
     if (_queue >= 0)
@@ -21,19 +26,26 @@ int Material::RenderQueue() const {
     return _shader ? _shader->RenderQueue() : RenderQueue::Geometry;
 }
 
-int Material::PassCount() const { return DrawShader().PassCount(); }
+int Material::PassCount() const {
+    return DrawShader().PassCount();
+}
 
-int Material::FindPass(std::string_view name) const { return _shader ? _shader->FindPass(name) : -1; }
+int Material::FindPass(std::string_view name) const {
+    return _shader ? _shader->FindPass(name) : -1;
+}
 
 std::string Material::GetPassName(int index) const {
     const Shader& s = DrawShader();
     return (index >= 0 && index < s.PassCount()) ? s.Pass(index).name : std::string();
 }
 
-const Shader& Material::DrawShader() const { return _shader ? *_shader : *Shader::ErrorShader(); }
+const Shader& Material::DrawShader() const {
+    return _shader ? *_shader : *Shader::ErrorShader();
+}
 
 float Material::GetFloat(int id) const {
-    if (const auto* e = _sheet.Find(id); e && (e->type == PropertyType::Float || e->type == PropertyType::Int))
+    if (const auto* e = _sheet.Find(id);
+        e && (e->type == PropertyType::Float || e->type == PropertyType::Int))
         return e->values[0];
     const ShaderPropertyDecl* p = _shader ? _shader->FindProperty(id) : nullptr;
     return p ? p->value.x : 0.0f;

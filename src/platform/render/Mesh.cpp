@@ -59,7 +59,8 @@ bool Mesh::SetNormals(std::vector<Vector3> normals) {
 
 bool Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
     if (channel < 0 || channel > 1) {
-        Log::Error("Mesh '" + _name + "': SetUVs channel " + std::to_string(channel) + " (channels are 0 and 1)");
+        Log::Error("Mesh '" + _name + "': SetUVs channel " + std::to_string(channel) +
+                   " (channels are 0 and 1)");
         return false;
     }
     if (!SizeMatches(uvs.size(), *this, "SetUVs"))
@@ -69,7 +70,9 @@ bool Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
     return true;
 }
 
-const std::vector<Vector2>& Mesh::UVs(int channel) const { return _uvs[channel == 1 ? 1u : 0u]; }
+const std::vector<Vector2>& Mesh::UVs(int channel) const {
+    return _uvs[channel == 1 ? 1u : 0u];
+}
 
 bool Mesh::SetColors(std::vector<Color> colors) {
     if (!SizeMatches(colors.size(), *this, "SetColors"))
@@ -110,7 +113,8 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, int subMesh, bool ca
 }
 
 const std::vector<std::uint32_t>& Mesh::Triangles(int subMesh) const {
-    return (subMesh >= 0 && subMesh < SubMeshCount()) ? _subMeshes[static_cast<std::size_t>(subMesh)] : kNoTriangles;
+    return (subMesh >= 0 && subMesh < SubMeshCount()) ? _subMeshes[static_cast<std::size_t>(subMesh)]
+                                                      : kNoTriangles;
 }
 
 bool Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
@@ -121,7 +125,8 @@ bool Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
     return true;
 }
 
-bool Mesh::AddBlendShapeFrame(const std::string& name, float frameWeight, const std::vector<Vector3>& deltaVertices,
+bool Mesh::AddBlendShapeFrame(const std::string& name, float frameWeight,
+                              const std::vector<Vector3>& deltaVertices,
                               const std::vector<Vector3>& deltaNormals) {
     if (deltaVertices.size() != _vertices.size() ||
         (!deltaNormals.empty() && deltaNormals.size() != _vertices.size())) {
@@ -166,7 +171,8 @@ int Mesh::GetBlendShapeIndex(const std::string& name) const {
 }
 
 std::string Mesh::GetBlendShapeName(int index) const {
-    return (index >= 0 && index < BlendShapeCount()) ? _blendShapes[static_cast<std::size_t>(index)].name : "";
+    return (index >= 0 && index < BlendShapeCount()) ? _blendShapes[static_cast<std::size_t>(index)].name
+                                                     : "";
 }
 
 int Mesh::GetBlendShapeFrameCount(int index) const {
@@ -256,8 +262,10 @@ bool Mesh::Upload() {
     }
     if (indices.empty())
         indices.push_back(0);  // a buffer of size zero is not a buffer
-    _positions.Reset(device->CreateBuffer(GpuBufferKind::Vertex, positions.size() * 4, positions.data(), false));
-    _attributes.Reset(device->CreateBuffer(GpuBufferKind::Vertex, attributes.size() * 4, attributes.data(), false));
+    _positions.Reset(
+        device->CreateBuffer(GpuBufferKind::Vertex, positions.size() * 4, positions.data(), false));
+    _attributes.Reset(
+        device->CreateBuffer(GpuBufferKind::Vertex, attributes.size() * 4, attributes.data(), false));
     _indices.Reset(device->CreateBuffer(GpuBufferKind::Index, indices.size() * 4, indices.data(), false));
     _uploaded = _version;
     return true;

@@ -69,8 +69,14 @@ public:
 
     // Adds a frame at `frameWeight` (0..100] to the named shape (made when new). Deltas have one
     // entry per vertex; normals may be empty. Frames of one shape must come by rising weight.
-    bool AddBlendShapeFrame(const std::string& name, float frameWeight, const std::vector<Vector3>& deltaVertices,
+    bool AddBlendShapeFrame(const std::string& name, float frameWeight,
+                            const std::vector<Vector3>& deltaVertices,
                             const std::vector<Vector3>& deltaNormals = {});
+    // A single-frame shape at weight 100.
+    bool AddBlendShapeFrame(const std::string& name, const std::vector<Vector3>& deltaVertices,
+                            const std::vector<Vector3>& deltaNormals = {}) {
+        return AddBlendShapeFrame(name, 100.0f, deltaVertices, deltaNormals);
+    }
     int BlendShapeCount() const { return static_cast<int>(_blendShapes.size()); }
     // -1 when there is no such shape.
     int GetBlendShapeIndex(const std::string& name) const;

@@ -31,7 +31,8 @@ int MeshRenderer::SubMeshCount() const {
     return mesh ? mesh->SubMeshCount() : 0;
 }
 
-bool MeshRenderer::PrepareDraw(const RenderView&, int subMesh, GpuGeometry& geometry, Matrix4x4& objectToWorld) {
+bool MeshRenderer::PrepareDraw(const RenderView&, int subMesh, GpuGeometry& geometry,
+                               Matrix4x4& objectToWorld) {
     Mesh* mesh = FilterMesh(*this);
     if (!mesh || !mesh->Geometry(subMesh, geometry))
         return false;

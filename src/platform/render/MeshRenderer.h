@@ -31,7 +31,8 @@ class MeshRenderer final : public Renderer {
 public:
     Bounds WorldBounds() override;
     int SubMeshCount() const override;
-    bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry, Matrix4x4& objectToWorld) override;
+    bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
+                     Matrix4x4& objectToWorld) override;
 };
 
 }  // namespace daub

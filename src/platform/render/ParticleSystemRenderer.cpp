@@ -15,7 +15,8 @@ ParticleSystemRenderer::ParticleSystemRenderer(const ParticleSystemRenderer& oth
 void ParticleSystemRenderer::SetParticles(std::span<const Vector3> positions, std::span<const float> sizes,
                                           std::span<const Color> colors) {
     if (sizes.size() != positions.size() || colors.size() != positions.size()) {
-        Log::Error("ParticleSystemRenderer '" + Name() + "': SetParticles needs as many sizes and colours as positions");
+        Log::Error("ParticleSystemRenderer '" + Name() +
+                   "': SetParticles needs as many sizes and colours as positions");
         return;
     }
     _positions.assign(positions.begin(), positions.end());
@@ -75,7 +76,8 @@ bool ParticleSystemRenderer::PrepareDraw(const RenderView& view, int subMesh, Gp
             const std::uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
             std::copy(quad, quad + 6, &_indices[q * 6]);
         }
-        _indexBuffer.Reset(device->CreateBuffer(GpuBufferKind::Index, _indices.size() * 4, _indices.data(), false));
+        _indexBuffer.Reset(
+            device->CreateBuffer(GpuBufferKind::Index, _indices.size() * 4, _indices.data(), false));
     }
     geometry = GpuGeometry{};
     GpuVertexStream& s = geometry.streams[0];

@@ -25,7 +25,8 @@ public:
 
     Bounds WorldBounds() override;
     int SubMeshCount() const override { return 1; }
-    bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry, Matrix4x4& objectToWorld) override;
+    bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
+                     Matrix4x4& objectToWorld) override;
 
 private:
     std::vector<Vector3> _positions;

@@ -27,7 +27,9 @@ PropertySheet::Entry& PropertySheet::Slot(int id, PropertyType type, std::size_t
     return *it;
 }
 
-void PropertySheet::SetFloat(int id, float value) { Slot(id, PropertyType::Float, 1).values[0] = value; }
+void PropertySheet::SetFloat(int id, float value) {
+    Slot(id, PropertyType::Float, 1).values[0] = value;
+}
 
 void PropertySheet::SetInt(int id, int value) {
     Slot(id, PropertyType::Int, 1).values[0] = static_cast<float>(value);
@@ -83,8 +85,9 @@ float PropertySheet::GetFloat(int id, float fallback) const {
 
 int PropertySheet::GetInt(int id, int fallback) const {
     const Entry* e = Find(id);
-    return (e && (e->type == PropertyType::Float || e->type == PropertyType::Int)) ? static_cast<int>(e->values[0])
-                                                                                    : fallback;
+    return (e && (e->type == PropertyType::Float || e->type == PropertyType::Int))
+               ? static_cast<int>(e->values[0])
+               : fallback;
 }
 
 Vector4 PropertySheet::GetVector(int id, const Vector4& fallback) const {

@@ -9,11 +9,13 @@
 namespace daub {
 
 const std::vector<std::string>& StandardPassTags() {
-    static const std::vector<std::string> tags{"Unlit", "Forward", "ForwardOnly", "ForwardBase"};
+    static const std::vector<std::string> tags{"Unlit", "Forward", "ForwardOnly", "ForwardLegacy"};
     return tags;
 }
 
-void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) { ExecuteCommands(buffer, _state); }
+void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
+    ExecuteCommands(buffer, _state);
+}
 
 void RenderContext::RestoreCameraMatrices() {
     _state.view = _state.cameraView;
@@ -49,8 +51,8 @@ int RenderContext::DrawRenderers(const DrawingSettings& drawing, const Filtering
     int drawn = 0;
     for (const VisibleItem* item : items) {
         if (drawing.overrideMaterial) {
-            DrawRendererNow(*item->renderer, drawing.overrideMaterial.get(), item->subMesh, drawing.overridePass,
-                            _state.view);
+            DrawRendererNow(*item->renderer, drawing.overrideMaterial.get(), item->subMesh,
+                            drawing.overridePass, _state.view);
             ++drawn;
             continue;
         }
@@ -59,8 +61,8 @@ int RenderContext::DrawRenderers(const DrawingSettings& drawing, const Filtering
         for (int p = 0; p < shader.PassCount(); ++p) {
             const std::string& tag = shader.Pass(p).tag;
             // The error shader stands in for whatever pass was asked for.
-            if (item->material && std::find(drawing.passTags.begin(), drawing.passTags.end(), tag) ==
-                                      drawing.passTags.end())
+            if (item->material &&
+                std::find(drawing.passTags.begin(), drawing.passTags.end(), tag) == drawing.passTags.end())
                 continue;
             DrawRendererNow(*item->renderer, item->material, item->subMesh, p, _state.view);
             any = true;

@@ -19,7 +19,8 @@ void RenderPipeline::AddFeature(std::shared_ptr<RenderFeature> feature) {
 }
 
 bool RenderPipeline::RemoveFeature(const RenderFeature& feature) {
-    auto it = std::find_if(_features.begin(), _features.end(), [&](const auto& f) { return f.get() == &feature; });
+    auto it =
+        std::find_if(_features.begin(), _features.end(), [&](const auto& f) { return f.get() == &feature; });
     if (it == _features.end())
         return false;
     _features.erase(it);
@@ -33,11 +34,13 @@ void RenderPipeline::RunPasses(RenderPassEvent event, ExecutionState& state, con
             continue;
         state.target = state.cameraTarget;
         if (pass->ConfiguredTarget().GetKind() != RenderTargetIdentifier::Kind::None)
-            if (auto t = std::dynamic_pointer_cast<RenderTexture>(ResolveTexture(pass->ConfiguredTarget(), state)))
+            if (auto t =
+                    std::dynamic_pointer_cast<RenderTexture>(ResolveTexture(pass->ConfiguredTarget(), state)))
                 state.target = std::move(t);
         if ((pass->ClearsColor() || pass->ClearsDepth()) && BindTarget(state))
-            GraphicsDevice::Current()->Clear(pass->ClearsColor() && state.target->HasColor(), pass->ClearValue(),
-                                              pass->ClearsDepth() && state.target->HasDepth(), 1.0f);
+            GraphicsDevice::Current()->Clear(pass->ClearsColor() && state.target->HasColor(),
+                                             pass->ClearValue(),
+                                             pass->ClearsDepth() && state.target->HasDepth(), 1.0f);
         RenderContext context(state, camera, visible);
         pass->Execute(context, camera);
         // The next stage draws into the camera target with the camera's matrices again.
@@ -47,7 +50,8 @@ void RenderPipeline::RunPasses(RenderPassEvent event, ExecutionState& state, con
     }
 }
 
-void RenderPipeline::MakeDepthTexture(const CameraData& camera, const std::shared_ptr<RenderTexture>& target) {
+void RenderPipeline::MakeDepthTexture(const CameraData& camera,
+                                      const std::shared_ptr<RenderTexture>& target) {
     DepthSlot& slot = _depth[camera.camera];
     slot.used = true;
     const RenderTextureDescriptor wanted{target->Width(), target->Height(), RenderTextureFormat::Depth, 24};
@@ -105,7 +109,8 @@ void RenderPipeline::RenderCamera(const CameraData& camera, const std::shared_pt
     if (BindTarget(state) && camera.camera) {
         const CameraClearFlags flags = camera.camera->ClearFlags();
         if (flags != CameraClearFlags::Nothing)
-            device->Clear(flags == CameraClearFlags::SolidColor, camera.camera->BackgroundColor(), true, 1.0f);
+            device->Clear(flags == CameraClearFlags::SolidColor, camera.camera->BackgroundColor(), true,
+                          1.0f);
     }
     RunPasses(RenderPassEvent::BeforeOpaque, state, camera, visible);
     {

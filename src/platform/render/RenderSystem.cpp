@@ -35,19 +35,31 @@ RenderSystem::RenderSystem(Engine& engine) : _engine(engine) {
     _hook = _engine.AddHook(EnginePhase::LateFrame, kRenderHookOrder, [this] { Render(); });
 }
 
-RenderSystem::~RenderSystem() { _engine.RemoveHook(_hook); }
+RenderSystem::~RenderSystem() {
+    _engine.RemoveHook(_hook);
+}
 
 RenderSystem* RenderSystem::Find() {
     Engine* engine = Engine::TryCurrent();
     return engine ? engine->FindService<RenderSystem>() : nullptr;
 }
 
-RenderSystem& RenderSystem::Get() { return Engine::Current().Service<RenderSystem>(); }
+RenderSystem& RenderSystem::Get() {
+    return Engine::Current().Service<RenderSystem>();
+}
 
-void RenderSystem::Register(Renderer& r) { Add(_renderers, r, r._registrySlot); }
-void RenderSystem::Unregister(Renderer& r) { Remove(_renderers, r, r._registrySlot); }
-void RenderSystem::Register(Light& l) { Add(_lights, l, l._registrySlot); }
-void RenderSystem::Unregister(Light& l) { Remove(_lights, l, l._registrySlot); }
+void RenderSystem::Register(Renderer& r) {
+    Add(_renderers, r, r._registrySlot);
+}
+void RenderSystem::Unregister(Renderer& r) {
+    Remove(_renderers, r, r._registrySlot);
+}
+void RenderSystem::Register(Light& l) {
+    Add(_lights, l, l._registrySlot);
+}
+void RenderSystem::Unregister(Light& l) {
+    Remove(_lights, l, l._registrySlot);
+}
 void RenderSystem::Register(Camera& c) {
     Add(_cameras, c, c._registrySlot);
     _camerasSorted = false;
@@ -69,7 +81,9 @@ const std::vector<Camera*>& RenderSystem::Cameras() {
     return _cameras;
 }
 
-Light* RenderSystem::MainLight() const { return _lights.empty() ? nullptr : _lights.front(); }
+Light* RenderSystem::MainLight() const {
+    return _lights.empty() ? nullptr : _lights.front();
+}
 
 std::shared_ptr<RenderTexture> RenderSystem::ScreenTarget() {
     const int w = Screen::Width(), h = Screen::Height();
@@ -148,9 +162,9 @@ void RenderSystem::DrawOverlays() {
     ExecutionState state;
     state.cameraTarget = state.target = ScreenTarget();
     const int w = state.target->Width(), h = state.target->Height();
-    state.view = RenderView::FromMatrices(Matrix4x4(1.0f),
-                                          glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f),
-                                          w, h);
+    state.view = RenderView::FromMatrices(
+        Matrix4x4(1.0f), glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f), w,
+        h);
     state.cameraView = state.view;
     ApplyViewGlobals(state.view);
     CommandBuffer& cmd = CommandBufferPool::Get("Overlay");
@@ -169,8 +183,10 @@ void RenderSystem::Render() {
     GraphicsDevice* device = GraphicsDevice::Current();
     const bool draws = device && !device->IsNull();
     const std::uint64_t drawCallsBefore = device ? device->Stats().drawCalls : 0;
-    if (draws)
+    if (draws) {
+        Shader::EnsurePrewarmed();
         ApplyLightGlobals();
+    }
     const std::vector<Camera*> cameras = Cameras();  // a pass may enable or disable cameras
     for (Camera* camera : cameras) {
         Cull(*camera, _visible);

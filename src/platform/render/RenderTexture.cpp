@@ -102,7 +102,9 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTexture
     : RenderTexture(RenderTextureDescriptor{width, height, format, depthBits}) {}
 
 RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor)
-    : Texture(descriptor.width, descriptor.height), _desc(Normalized(descriptor)), _format(_desc.colorFormat) {
+    : Texture(descriptor.width, descriptor.height),
+      _desc(Normalized(descriptor)),
+      _format(_desc.colorFormat) {
     SetWrap(TextureWrapMode::Clamp);
 }
 
@@ -113,7 +115,8 @@ RenderTexture::~RenderTexture() = default;
 
 bool RenderTexture::SetDescriptor(const RenderTextureDescriptor& descriptor) {
     if (_created) {
-        Log::Error("RenderTexture '" + Name() + "': cannot change a created render texture; Release it first");
+        Log::Error("RenderTexture '" + Name() +
+                   "': cannot change a created render texture; Release it first");
         return false;
     }
     _desc = Normalized(descriptor);
@@ -158,10 +161,16 @@ bool RenderTexture::EnsureGpu() {
     _depth.Release();
     const RenderTextureFormat resolved = Resolve(_desc.colorFormat, device->Caps());
     if (resolved != _desc.colorFormat) {
+        // Once per format and device.
         static std::set<RenderTextureFormat> warned;
+        static std::uint64_t warnedDevice = 0;
+        if (warnedDevice != device->Serial()) {
+            warned.clear();
+            warnedDevice = device->Serial();
+        }
         if (warned.insert(_desc.colorFormat).second)
-            Log::Warning(std::string("RenderTexture: the GPU cannot draw into ") + FormatName(_desc.colorFormat) +
-                         "; using " + FormatName(resolved));
+            Log::Warning(std::string("RenderTexture: the GPU cannot draw into ") +
+                         FormatName(_desc.colorFormat) + "; using " + FormatName(resolved));
     }
     _format = resolved;
     GpuTextureDesc desc = SamplingDesc();
@@ -184,7 +193,9 @@ bool RenderTexture::EnsureGpu() {
     return true;
 }
 
-GpuFormat RenderTexture::SampledFormat() const { return HasColor() ? ToGpu(_format) : GpuFormat::Depth24; }
+GpuFormat RenderTexture::SampledFormat() const {
+    return HasColor() ? ToGpu(_format) : GpuFormat::Depth24;
+}
 
 GpuId RenderTexture::GpuTexture() {
     if (!EnsureGpu())
@@ -194,9 +205,13 @@ GpuId RenderTexture::GpuTexture() {
     return id;
 }
 
-GpuId RenderTexture::GpuDepthTexture() { return EnsureGpu() ? _depth.Get() : 0; }
+GpuId RenderTexture::GpuDepthTexture() {
+    return EnsureGpu() ? _depth.Get() : 0;
+}
 
-GpuId RenderTexture::GpuFramebuffer() { return EnsureGpu() ? _framebuffer.Get() : 0; }
+GpuId RenderTexture::GpuFramebuffer() {
+    return EnsureGpu() ? _framebuffer.Get() : 0;
+}
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& descriptor,
                                                            FilterMode filter) {
@@ -234,11 +249,14 @@ void RenderTexture::TrimTemporaries(int idleFrames) {
     auto& pool = Pool();
     pool.erase(std::remove_if(pool.begin(), pool.end(),
                               [idleFrames](const PoolEntry& e) {
-                                  return !e.inUse && s_poolFrame - e.releasedFrame > static_cast<std::uint64_t>(idleFrames);
+                                  return !e.inUse && s_poolFrame - e.releasedFrame >
+                                                         static_cast<std::uint64_t>(idleFrames);
                               }),
                pool.end());
 }
 
-int RenderTexture::PooledCount() { return static_cast<int>(Pool().size()); }
+int RenderTexture::PooledCount() {
+    return static_cast<int>(Pool().size());
+}
 
 }  // namespace daub

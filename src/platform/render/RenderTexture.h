@@ -46,8 +46,8 @@ public:
     // with the same descriptor and freed after some frames unused.
     static std::shared_ptr<RenderTexture> GetTemporary(const RenderTextureDescriptor& descriptor,
                                                        FilterMode filter = FilterMode::Bilinear);
-    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0,
-                                                       RenderTextureFormat format = RenderTextureFormat::Default);
+    static std::shared_ptr<RenderTexture> GetTemporary(
+        int width, int height, int depthBits = 0, RenderTextureFormat format = RenderTextureFormat::Default);
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
     // Called once a frame; frees pooled textures unused for `idleFrames` frames.
     static void TrimTemporaries(int idleFrames = 8);

@@ -4,7 +4,8 @@
 
 namespace daub {
 
-RenderView RenderView::FromMatrices(const Matrix4x4& view, const Matrix4x4& projection, int width, int height) {
+RenderView RenderView::FromMatrices(const Matrix4x4& view, const Matrix4x4& projection, int width,
+                                    int height) {
     RenderView v;
     v.view = view;
     v.projection = projection;

@@ -43,7 +43,8 @@ Material& Renderer::GetMaterial(int index) {
     }
     const auto i = static_cast<std::size_t>(index);
     if (!_ownInstance[i]) {
-        _materials[i] = _materials[i] ? std::make_shared<Material>(*_materials[i]) : std::make_shared<Material>(nullptr);
+        _materials[i] =
+            _materials[i] ? std::make_shared<Material>(*_materials[i]) : std::make_shared<Material>(nullptr);
         _ownInstance[i] = true;
     }
     return *_materials[i];
@@ -74,9 +75,13 @@ bool Renderer::IsVisible() const {
     return system && system->LastRenderedFrame() > 0 && _seenFrame >= system->LastRenderedFrame();
 }
 
-int Renderer::Layer() const { return GetGameObject().Layer(); }
+int Renderer::Layer() const {
+    return GetGameObject().Layer();
+}
 
-void Renderer::OnEnable() { RenderSystem::Get().Register(*this); }
+void Renderer::OnEnable() {
+    RenderSystem::Get().Register(*this);
+}
 
 void Renderer::OnDisable() {
     if (RenderSystem* system = RenderSystem::Find())

@@ -46,7 +46,8 @@ public:
     // The renderer's side of drawing.
     virtual int SubMeshCount() const = 0;
     // Geometry and placement of one sub-mesh as `view` sees it; false when there is nothing.
-    virtual bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry, Matrix4x4& objectToWorld) = 0;
+    virtual bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
+                             Matrix4x4& objectToWorld) = 0;
     void MarkSeen(std::uint64_t frame) { _seenFrame = frame; }
 
     void OnEnable() override;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/render/ShaderLibrary.h"
 #include "platform/render/ShaderPrelude.h"
 
 namespace daub {
@@ -34,7 +35,8 @@ int Shader::PropertyToID(std::string_view name) {
 
 const std::string& Shader::PropertyName(int id) {
     const PropertyNames& n = Names();
-    return (id > 0 && id < static_cast<int>(n.names.size())) ? n.names[static_cast<std::size_t>(id)] : n.names[0];
+    return (id > 0 && id < static_cast<int>(n.names.size())) ? n.names[static_cast<std::size_t>(id)]
+                                                             : n.names[0];
 }
 
 PropertySheet& Shader::Globals() {
@@ -51,9 +53,9 @@ Shader::Shader(const ShaderDecl& decl, std::string file)
         pass.name = p.name;
         pass.tag = p.tag;
         pass.state = p.state;
-        pass.program = std::make_unique<ShaderProgram>("shader '" + _name + "', pass '" + p.name + "'",
-                                                        AssembleStage(true, decl, p), AssembleStage(false, decl, p),
-                                                        std::vector<std::string>{_file, PreludeSourceName()});
+        pass.program = std::make_unique<ShaderProgram>(
+            "shader '" + _name + "', pass '" + p.name + "'", AssembleStage(true, decl, p),
+            AssembleStage(false, decl, p), std::vector<std::string>{_file, PreludeSourceName()});
         _passes.push_back(std::move(pass));
     }
 }
@@ -93,7 +95,9 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& text, const std::s
         Log::Error("Shader: " + error);
         return nullptr;
     }
-    return std::make_shared<Shader>(decl, fileLabel);
+    auto shader = std::make_shared<Shader>(decl, fileLabel);
+    RememberMadeShader(shader);
+    return shader;
 }
 
 std::shared_ptr<Shader> Shader::ErrorShader() {

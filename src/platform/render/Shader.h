@@ -33,14 +33,21 @@ class Shader {
 public:
     // The shader with this name under <content>/shaders; null with an error logged when none has it.
     static std::shared_ptr<Shader> Find(std::string_view name);
-    // Reads one file (outside the content folder too); null with the error logged.
+    // Reads one file (outside the content folder too) into a new shader that Find does not know;
+    // null with the error logged.
     static std::shared_ptr<Shader> LoadFile(const std::filesystem::path& file);
     static std::shared_ptr<Shader> FromSource(const std::string& text, const std::string& fileLabel);
     // Magenta everywhere; what broken shaders and materials without a shader draw with.
     static std::shared_ptr<Shader> ErrorShader();
-    // Compiles and links every pass of every shader under <content>/shaders and the built-in
-    // ones; returns how many passes failed. The scene loader calls this when a scene loads.
+    // Compiles and links every pass of every shader under <content>/shaders and of every shader
+    // made from source so far (built-in ones too); returns how many passes failed. The scene loader
+    // calls this when a scene loads; shaders made later compile when they first draw.
     static int PrewarmAll();
+    // PrewarmAll unless it ran under the current device: the renderer's safety net before a frame.
+    static void EnsurePrewarmed();
+    // Reads every file under <content>/shaders without compiling: the header errors (as
+    // "<file>:<line>: <what>") and names declared twice. For content validation.
+    static std::vector<std::string> CheckFiles();
 
     static int PropertyToID(std::string_view name);
     static const std::string& PropertyName(int id);
@@ -51,12 +58,20 @@ public:
     static void SetGlobalVector(int id, const Vector4& value) { Globals().SetVector(id, value); }
     static void SetGlobalColor(int id, const Color& value) { Globals().SetVector(id, value.ToVector4()); }
     static void SetGlobalMatrix(int id, const Matrix4x4& value) { Globals().SetMatrix(id, value); }
-    static void SetGlobalTexture(int id, std::shared_ptr<Texture> t) { Globals().SetTexture(id, std::move(t)); }
+    static void SetGlobalTexture(int id, std::shared_ptr<Texture> t) {
+        Globals().SetTexture(id, std::move(t));
+    }
     static void SetGlobalFloatArray(int id, std::span<const float> v) { Globals().SetFloatArray(id, v); }
     static void SetGlobalVectorArray(int id, std::span<const Vector4> v) { Globals().SetVectorArray(id, v); }
-    static void SetGlobalFloat(std::string_view name, float value) { SetGlobalFloat(PropertyToID(name), value); }
-    static void SetGlobalVector(std::string_view name, const Vector4& v) { SetGlobalVector(PropertyToID(name), v); }
-    static void SetGlobalColor(std::string_view name, const Color& v) { SetGlobalColor(PropertyToID(name), v); }
+    static void SetGlobalFloat(std::string_view name, float value) {
+        SetGlobalFloat(PropertyToID(name), value);
+    }
+    static void SetGlobalVector(std::string_view name, const Vector4& v) {
+        SetGlobalVector(PropertyToID(name), v);
+    }
+    static void SetGlobalColor(std::string_view name, const Color& v) {
+        SetGlobalColor(PropertyToID(name), v);
+    }
     static void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> t) {
         SetGlobalTexture(PropertyToID(name), std::move(t));
     }

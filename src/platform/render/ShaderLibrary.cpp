@@ -1,4 +1,5 @@
 // Finding shaders by name under <content>/shaders, and compiling them all up front.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -20,6 +21,13 @@ struct Library {
     std::unordered_map<std::string, std::shared_ptr<Shader>> loaded;
 };
 
+// Every shader made from source, files or not (built-in ones, the UI's), for the up-front compile.
+std::vector<std::weak_ptr<Shader>>& Made() {
+    static std::vector<std::weak_ptr<Shader>> made;
+    return made;
+}
+std::uint64_t s_prewarmedSerial = 0;
+
 Library& Lib() {
     static Library library;
     return library;
@@ -33,29 +41,38 @@ std::string DisplayName(const std::filesystem::path& file) {
     return relative.generic_string();
 }
 
+// In name order, so that which of two files declaring one name wins does not depend on the disk.
+std::vector<std::filesystem::path> ShaderFiles(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".shader")
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 void Scan() {
     Library& lib = Lib();
     const std::filesystem::path root = Paths::ContentRoot() / "shaders";
     if (lib.scanned && lib.root == root)
         return;
-    lib = Library{};
     lib.root = root;
+    lib.files.clear();
+    lib.loaded.clear();
     lib.scanned = true;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".shader")
-            continue;
+    for (const auto& file : ShaderFiles(root)) {
         std::string text, error;
-        if (Files::ReadAll(it->path(), text, error) != Files::ReadResult::Ok)
+        if (Files::ReadAll(file, text, error) != Files::ReadResult::Ok)
             continue;
         const std::string name = PeekShaderName(text);
         if (name.empty())
             continue;
-        auto [pos, added] = lib.files.emplace(name, it->path());
+        auto [pos, added] = lib.files.emplace(name, file);
         if (!added)
             Log::Warning("Shader: '" + name + "' is declared by both " + DisplayName(pos->second) + " and " +
-                         DisplayName(it->path()) + "; using the first");
+                         DisplayName(file) + "; using the first");
     }
 }
 
@@ -106,12 +123,26 @@ std::shared_ptr<Shader> Shader::LoadFile(const std::filesystem::path& file) {
         Log::Error("Shader: " + error);
         return nullptr;
     }
-    std::shared_ptr<Shader> shader = FromSource(text, DisplayName(file));
-    if (shader) {
-        Scan();
-        Lib().loaded[shader->Name()] = shader;
+    return FromSource(text, DisplayName(file));
+}
+
+std::vector<std::string> Shader::CheckFiles() {
+    std::vector<std::string> errors;
+    const std::vector<std::filesystem::path> files = ShaderFiles(Paths::ContentRoot() / "shaders");
+    std::map<std::string, std::string> names;
+    for (const auto& file : files) {
+        std::string text, error;
+        ShaderDecl decl;
+        if (Files::ReadAll(file, text, error) != Files::ReadResult::Ok) {
+            errors.push_back(error);
+        } else if (!ParseShader(text, DisplayName(file), decl, error)) {
+            errors.push_back(error);
+        } else if (auto [at, added] = names.emplace(decl.name, DisplayName(file)); !added) {
+            errors.push_back(DisplayName(file) + ": the shader name '" + decl.name + "' is taken by " +
+                             at->second);
+        }
     }
-    return shader;
+    return errors;
 }
 
 int Shader::PrewarmAll() {
@@ -128,8 +159,25 @@ int Shader::PrewarmAll() {
     count(BlitCopyShader());
     const auto files = Lib().files;  // loading may rescan
     for (const auto& [name, path] : files)
-        count(Find(name));
+        Find(name);
+    auto& made = Made();
+    std::erase_if(made, [](const std::weak_ptr<Shader>& w) { return w.expired(); });
+    for (const auto& weak : std::vector<std::weak_ptr<Shader>>(made))
+        if (auto s = weak.lock(); s && s != ErrorShader() && s != BlitCopyShader())
+            count(s);
+    if (const GraphicsDevice* device = GraphicsDevice::Current())
+        s_prewarmedSerial = device->Serial();
     return failed;
+}
+
+void Shader::EnsurePrewarmed() {
+    const GraphicsDevice* device = GraphicsDevice::Current();
+    if (device && !device->IsNull() && device->Serial() != s_prewarmedSerial)
+        PrewarmAll();
+}
+
+void RememberMadeShader(const std::shared_ptr<Shader>& shader) {
+    Made().push_back(shader);
 }
 
 }  // namespace daub

@@ -43,16 +43,11 @@ bool ParseOnOff(const std::string& s, bool& out) {
 
 bool ParseFactor(const std::string& s, BlendFactor& out) {
     static const std::unordered_map<std::string, BlendFactor> names{
-        {"zero", BlendFactor::Zero},
-        {"one", BlendFactor::One},
-        {"srccolor", BlendFactor::SrcColor},
-        {"oneminussrccolor", BlendFactor::OneMinusSrcColor},
-        {"srcalpha", BlendFactor::SrcAlpha},
-        {"oneminussrcalpha", BlendFactor::OneMinusSrcAlpha},
-        {"dstcolor", BlendFactor::DstColor},
-        {"oneminusdstcolor", BlendFactor::OneMinusDstColor},
-        {"dstalpha", BlendFactor::DstAlpha},
-        {"oneminusdstalpha", BlendFactor::OneMinusDstAlpha}};
+        {"zero", BlendFactor::Zero},         {"one", BlendFactor::One},
+        {"srccolor", BlendFactor::SrcColor}, {"oneminussrccolor", BlendFactor::OneMinusSrcColor},
+        {"srcalpha", BlendFactor::SrcAlpha}, {"oneminussrcalpha", BlendFactor::OneMinusSrcAlpha},
+        {"dstcolor", BlendFactor::DstColor}, {"oneminusdstcolor", BlendFactor::OneMinusDstColor},
+        {"dstalpha", BlendFactor::DstAlpha}, {"oneminusdstalpha", BlendFactor::OneMinusDstAlpha}};
     auto it = names.find(Lower(s));
     if (it == names.end())
         return false;
@@ -62,9 +57,9 @@ bool ParseFactor(const std::string& s, BlendFactor& out) {
 
 bool ParseCompare(const std::string& s, CompareFunction& out) {
     static const std::unordered_map<std::string, CompareFunction> names{
-        {"never", CompareFunction::Never},     {"less", CompareFunction::Less},
-        {"equal", CompareFunction::Equal},     {"lequal", CompareFunction::LessEqual},
-        {"greater", CompareFunction::Greater}, {"notequal", CompareFunction::NotEqual},
+        {"never", CompareFunction::Never},         {"less", CompareFunction::Less},
+        {"equal", CompareFunction::Equal},         {"lequal", CompareFunction::LessEqual},
+        {"greater", CompareFunction::Greater},     {"notequal", CompareFunction::NotEqual},
         {"gequal", CompareFunction::GreaterEqual}, {"always", CompareFunction::Always}};
     auto it = names.find(Lower(s));
     if (it == names.end())
@@ -147,7 +142,8 @@ private:
             _out.name = w[1];
         } else if (d == "queue") {
             if (n != 2 || !ParseQueue(w[1], _out.queue))
-                return Fail(error, "@queue needs Background, Geometry, AlphaTest, Transparent, Overlay or a number");
+                return Fail(error,
+                            "@queue needs Background, Geometry, AlphaTest, Transparent, Overlay or a number");
         } else if (d == "property") {
             return Property(w, error);
         } else if (d == "glsl") {
@@ -196,10 +192,10 @@ private:
             s.blend = true;
         } else if (d == "blendop") {
             static const std::unordered_map<std::string, BlendOp> ops{{"add", BlendOp::Add},
-                                                                     {"sub", BlendOp::Subtract},
-                                                                     {"revsub", BlendOp::ReverseSubtract},
-                                                                     {"min", BlendOp::Min},
-                                                                     {"max", BlendOp::Max}};
+                                                                      {"sub", BlendOp::Subtract},
+                                                                      {"revsub", BlendOp::ReverseSubtract},
+                                                                      {"min", BlendOp::Min},
+                                                                      {"max", BlendOp::Max}};
             auto it = n == 2 ? ops.find(Lower(w[1])) : ops.end();
             if (it == ops.end())
                 return Fail(error, "@blendop needs Add, Sub, RevSub, Min or Max");
@@ -209,7 +205,8 @@ private:
                 return Fail(error, "@zwrite needs On or Off");
         } else if (d == "ztest") {
             if (n != 2 || !ParseCompare(w[1], s.depthTest))
-                return Fail(error, "@ztest needs Less, LEqual, Equal, GEqual, Greater, NotEqual, Always or Never");
+                return Fail(error,
+                            "@ztest needs Less, LEqual, Equal, GEqual, Greater, NotEqual, Always or Never");
         } else if (d == "cull") {
             const std::string v = n == 2 ? Lower(w[1]) : "";
             if (v == "back")
@@ -253,14 +250,16 @@ private:
                 return Fail(error, "@property texture takes one default (white, black, gray, clear)");
             if (values == 1) {
                 p.texture = Lower(w[3]);
-                if (p.texture != "white" && p.texture != "black" && p.texture != "gray" && p.texture != "clear")
+                if (p.texture != "white" && p.texture != "black" && p.texture != "gray" &&
+                    p.texture != "clear")
                     return Fail(error, "texture default must be white, black, gray or clear");
             }
         } else if (p.kind != ShaderPropertyKind::Matrix) {
             const std::size_t wanted =
                 (p.kind == ShaderPropertyKind::Float || p.kind == ShaderPropertyKind::Int) ? 1 : 4;
             if (values != 0 && values != wanted)
-                return Fail(error, "@property " + p.name + " needs " + std::to_string(wanted) + " default value(s)");
+                return Fail(error,
+                            "@property " + p.name + " needs " + std::to_string(wanted) + " default value(s)");
             if (p.kind == ShaderPropertyKind::Color && values == 0)
                 p.value = Vector4(1.0f);
             for (std::size_t i = 0; i < values; ++i)

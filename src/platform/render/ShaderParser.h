@@ -25,7 +25,7 @@ enum class ShaderPropertyKind { Float, Int, Color, Vector, Matrix, Texture };
 struct ShaderPropertyDecl {
     std::string name;
     ShaderPropertyKind kind = ShaderPropertyKind::Float;
-    Vector4 value{0.0f};       // default of numeric properties
+    Vector4 value{0.0f};            // default of numeric properties
     std::string texture = "white";  // default of textures
 };
 

@@ -52,7 +52,9 @@ void Append(std::string& out, const SourceSection& section) {
 
 }  // namespace
 
-const char* PreludeSourceName() { return "<shader prelude>"; }
+const char* PreludeSourceName() {
+    return "<shader prelude>";
+}
 
 std::string AssembleStage(bool vertex, const ShaderDecl& shader, const ShaderPassDecl& pass) {
     std::string out = "#version 300 es\n";

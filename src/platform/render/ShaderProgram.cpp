@@ -52,8 +52,8 @@ std::vector<std::string> MapCompileLog(const std::string& log, const std::vector
         std::string message;
         if (ParsePlace(line, source, number, message) && source >= 0 &&
             source < static_cast<int>(sourceNames.size()))
-            out.push_back(sourceNames[static_cast<std::size_t>(source)] + ":" + std::to_string(number) + ": " +
-                          message);
+            out.push_back(sourceNames[static_cast<std::size_t>(source)] + ":" + std::to_string(number) +
+                          ": " + message);
         else
             out.push_back(line);
     }

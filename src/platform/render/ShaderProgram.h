@@ -19,7 +19,8 @@ struct UniformBinding {
 class ShaderProgram {
 public:
     // `sourceNames[i]` names GLSL source string i (as set by #line) in error messages.
-    ShaderProgram(std::string label, std::string vertex, std::string fragment, std::vector<std::string> sourceNames);
+    ShaderProgram(std::string label, std::string vertex, std::string fragment,
+                  std::vector<std::string> sourceNames);
 
     // Compiles and links under the current device unless done; false when that failed (the
     // errors are logged once per device, with file and line).

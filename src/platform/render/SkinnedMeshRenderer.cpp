@@ -31,8 +31,9 @@ void SkinnedMeshRenderer::SetBones(std::vector<Ref<Transform>> bones) {
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-    return (index >= 0 && index < static_cast<int>(_weights.size())) ? _weights[static_cast<std::size_t>(index)]
-                                                                      : 0.0f;
+    return (index >= 0 && index < static_cast<int>(_weights.size()))
+               ? _weights[static_cast<std::size_t>(index)]
+               : 0.0f;
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
@@ -40,8 +41,8 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
         _weights.resize(static_cast<std::size_t>(_mesh->BlendShapeCount()), 0.0f);
     if (index < 0 || index >= static_cast<int>(_weights.size())) {
         if (!_warned)
-            Log::Error("SkinnedMeshRenderer '" + Name() + "': no blend shape " + std::to_string(index) + " (the mesh has " +
-                       std::to_string(_weights.size()) + ")");
+            Log::Error("SkinnedMeshRenderer '" + Name() + "': no blend shape " + std::to_string(index) +
+                       " (the mesh has " + std::to_string(_weights.size()) + ")");
         _warned = true;
         return;
     }
@@ -208,7 +209,8 @@ void SkinnedMeshRenderer::UpdateBoneRadii() {
             if (weights[v].weight[static_cast<std::size_t>(k)] <= 0.0f || b < 0 ||
                 b >= static_cast<int>(_bones.size()) || b >= static_cast<int>(bindPoses.size()))
                 continue;
-            const float d = glm::length(Vector3(bindPoses[static_cast<std::size_t>(b)] * Vector4(vertices[v], 1.0f)));
+            const float d =
+                glm::length(Vector3(bindPoses[static_cast<std::size_t>(b)] * Vector4(vertices[v], 1.0f)));
             float& r = _cache.boneRadius[static_cast<std::size_t>(b)];
             r = std::max(r, d);
         }
@@ -247,7 +249,8 @@ Bounds SkinnedMeshRenderer::WorldBounds() {
         if (!bone || _cache.boneRadius[b] < 0.0f)
             continue;
         const Matrix4x4& m = bone->LocalToWorldMatrix();
-        const float scale = std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+        const float scale =
+            std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
         const float r = _cache.boneRadius[b] * scale + grow;
         const Vector3 c(m[3]);
         lo = any ? glm::min(lo, c - Vector3(r)) : c - Vector3(r);

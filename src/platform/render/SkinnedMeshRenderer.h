@@ -12,6 +12,8 @@
 
 namespace daub {
 
+class ComponentRegistry;
+
 class SkinnedMeshRenderer final : public Renderer {
 public:
     SkinnedMeshRenderer() = default;
@@ -34,9 +36,11 @@ public:
 
     Bounds WorldBounds() override;
     int SubMeshCount() const override { return _mesh ? _mesh->SubMeshCount() : 0; }
-    bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry, Matrix4x4& objectToWorld) override;
+    bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
+                     Matrix4x4& objectToWorld) override;
 
 private:
+    friend void RegisterRenderComponents(ComponentRegistry& registry);
     bool Skinned() const;
     // Brings the deformed vertices up to date; false when there is nothing to deform.
     bool Deform();

@@ -50,7 +50,8 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
     }
     auto texture = std::make_shared<Texture2D>(1, 1);
     if (!texture->LoadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
-        Log::Error("Texture2D: " + file.string() + " is not a readable image (" + stbi_failure_reason() + ")");
+        Log::Error("Texture2D: " + file.string() + " is not a readable image (" + stbi_failure_reason() +
+                   ")");
         return nullptr;
     }
     texture->SetName(file.stem().string());
@@ -59,8 +60,8 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, STBI_rgb_alpha);
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels,
+                                            STBI_rgb_alpha);
     if (!pixels)
         return false;
     _width = w;
@@ -82,14 +83,16 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
 Color Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x);
+    const auto i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x);
     return _format == TextureFormat::RGBA32 ? Color::FromRGBA8(_bytes[i]) : _floats[i];
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
     if (!InRange(x, y))
         return;
-    const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x);
+    const auto i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x);
     if (_format == TextureFormat::RGBA32)
         _bytes[i] = color.ToRGBA8();
     else
@@ -100,7 +103,8 @@ std::vector<Color> Texture2D::GetPixels() const {
     if (_format == TextureFormat::RGBAFloat)
         return _floats;
     std::vector<Color> out(_bytes.size());
-    std::transform(_bytes.begin(), _bytes.end(), out.begin(), [](ColorRGBA8 c) { return Color::FromRGBA8(c); });
+    std::transform(_bytes.begin(), _bytes.end(), out.begin(),
+                   [](ColorRGBA8 c) { return Color::FromRGBA8(c); });
     return out;
 }
 
@@ -113,7 +117,8 @@ bool Texture2D::SetPixels(std::span<const Color> colors) {
     if (_format == TextureFormat::RGBAFloat)
         _floats.assign(colors.begin(), colors.end());
     else
-        std::transform(colors.begin(), colors.end(), _bytes.begin(), [](const Color& c) { return c.ToRGBA8(); });
+        std::transform(colors.begin(), colors.end(), _bytes.begin(),
+                       [](const Color& c) { return c.ToRGBA8(); });
     return true;
 }
 
@@ -134,11 +139,14 @@ bool Texture2D::SetPixels32(std::span<const ColorRGBA8> colors) {
     if (_format == TextureFormat::RGBA32)
         _bytes.assign(colors.begin(), colors.end());
     else
-        std::transform(colors.begin(), colors.end(), _floats.begin(), [](ColorRGBA8 c) { return Color::FromRGBA8(c); });
+        std::transform(colors.begin(), colors.end(), _floats.begin(),
+                       [](ColorRGBA8 c) { return Color::FromRGBA8(c); });
     return true;
 }
 
-void Texture2D::Apply(bool) { _uploadPending = true; }
+void Texture2D::Apply(bool) {
+    _uploadPending = true;
+}
 
 bool Texture2D::ReadPixels(RenderTexture& source, const RectInt& rect, int destX, int destY) {
     std::vector<Color> pixels;
@@ -159,7 +167,8 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
             auto* sink = static_cast<std::vector<std::uint8_t>*>(context);
-            sink->insert(sink->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+            sink->insert(sink->end(), static_cast<std::uint8_t*>(data),
+                         static_cast<std::uint8_t*>(data) + size);
         },
         &out, _width, _height, 4, rows.data(), _width * 4);
     stbi_flip_vertically_on_write(0);

@@ -192,7 +192,8 @@ void ComponentRegistry::AddField(TypeInfo& info, FieldInfo field) {
     DAUB_CHECK(field.address || !HoldsReferences(*field.type),
                "a property cannot hold references: references are set after every object exists");
     DAUB_CHECK(!info.FindField(field.name), "a field name is registered twice on one type");
-    DAUB_CHECK(!field.range.Limits() || IsNumeric(*field.type), "a value range applies to number fields only");
+    DAUB_CHECK(!field.range.Limits() || IsNumeric(*field.type),
+               "a value range applies to number fields only");
     CheckFieldType(*field.type, info.name, field.name);
     info.fields.push_back(std::move(field));
 }

@@ -32,7 +32,8 @@ struct FieldInfo {
     std::string name;
     const FieldType* type;
     FieldRange range;
-    std::function<void*(void*)> address;  // the owner, as its registered type, to the field; null for a property
+    std::function<void*(void*)>
+        address;  // the owner, as its registered type, to the field; null for a property
     // A property goes through the owner's getter and setter: a value is filled, then handed to the setter.
     std::function<bool(void* self, const std::function<bool(void* value)>& fill)> assign;
     std::function<void(const void* self, const std::function<void(const void* value)>& use)> inspect;
@@ -104,9 +105,7 @@ public:
 
     // An operation content may call by name (buttons, animation events); a result is dropped.
     template <class R, class B>
-    TypeBuilder& Method(std::string name, R (B::*method)())
-        requires std::is_same_v<Info, ComponentType>
-    {
+    TypeBuilder& Method(std::string name, R (B::*method)()) requires std::is_same_v<Info, ComponentType> {
         static_assert(std::is_base_of_v<B, C>);
         _info.methods.emplace_back(std::move(name),
                                    [method](Component& c) { (void)(static_cast<C&>(c).*method)(); });
@@ -142,7 +141,8 @@ public:
                   std::function<std::shared_ptr<const A>(const AssetRequest&, std::string& error)> load);
     // Content files of another format, told apart by the end of their name (".clip.json"); the validator
     // hands them to `check` instead of reading their "kind".
-    void AddFileCheck(std::string suffix, std::function<bool(std::string_view path, std::string& error)> check);
+    void AddFileCheck(std::string suffix,
+                      std::function<bool(std::string_view path, std::string& error)> check);
     // The check for a content path, or null.
     const std::function<bool(std::string_view, std::string&)>* FindFileCheck(std::string_view path) const;
 
@@ -165,7 +165,8 @@ public:
 
     // Loaded assets by type and key while something holds them; keys of loaded assets for writing back.
     std::shared_ptr<void> CachedAsset(std::type_index type, const std::string& key) const;
-    void RememberAsset(std::type_index type, const std::string& key, const std::shared_ptr<void>& asset) const;
+    void RememberAsset(std::type_index type, const std::string& key,
+                       const std::shared_ptr<void>& asset) const;
     // The key an asset was loaded by, or empty when it was made in code.
     std::string AssetKey(const void* asset) const;
 
@@ -264,14 +265,16 @@ void ComponentRegistry::AddEnum(std::string name, const std::vector<std::pair<st
 }
 
 template <class A>
-void ComponentRegistry::AddAsset(std::string kind, AssetNaming naming,
-                                 std::function<std::shared_ptr<const A>(const AssetRequest&, std::string& error)> load) {
+void ComponentRegistry::AddAsset(
+    std::string kind, AssetNaming naming,
+    std::function<std::shared_ptr<const A>(const AssetRequest&, std::string& error)> load) {
     static_assert(!std::is_const_v<A>);
-    AssetType type{std::move(kind), typeid(A), naming,
-                   [load = std::move(load)](const AssetRequest& request, std::string& error) -> std::shared_ptr<void> {
-                       // Assets are shared and never changed through a field; the constness comes back there.
-                       return std::const_pointer_cast<A>(load(request, error));
-                   }};
+    AssetType type{
+        std::move(kind), typeid(A), naming,
+        [load = std::move(load)](const AssetRequest& request, std::string& error) -> std::shared_ptr<void> {
+            // Assets are shared and never changed through a field; the constness comes back there.
+            return std::const_pointer_cast<A>(load(request, error));
+        }};
     for (auto& existing : _assets)
         if (existing.cppType == type.cppType) {
             existing = std::move(type);

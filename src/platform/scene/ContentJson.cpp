@@ -104,7 +104,8 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view file, Issu
     } catch (const Json::exception& e) {
         std::string message = e.what();
         // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
-        if (auto close = message.find("] "); message.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        if (auto close = message.find("] ");
+            message.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
             message.erase(0, close + 2);
         issues.Add(file, "", message + " (expected valid JSON)");
         return std::nullopt;
@@ -159,6 +160,10 @@ bool CheckObject(const Json& node, std::string_view file, std::string_view path,
         issues.Add(file, Key(path, key), "unknown key '" + key + "' (expected one of: " + names + ")");
     }
     return true;
+}
+
+std::string NormalPath(std::string_view path) {
+    return std::filesystem::path(path).lexically_normal().generic_string();
 }
 
 Json FloatJson(float value) {

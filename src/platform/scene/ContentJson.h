@@ -58,6 +58,9 @@ std::optional<Json> ReadContentJson(std::string_view path, std::string_view what
 bool CheckObject(const Json& node, std::string_view file, std::string_view path, std::string_view expected,
                  std::initializer_list<std::string_view> allowed, Issues& issues);
 
+// A content path as a key: "prefabs/./a.json" and "prefabs/a.json" are one file.
+std::string NormalPath(std::string_view path);
+
 // Shortest decimal text that reads back as the same float.
 Json FloatJson(float value);
 

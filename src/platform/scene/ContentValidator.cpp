@@ -39,7 +39,8 @@ void CheckDocument(const Json& doc, const std::string& name, bool fromFile, Engi
         issues.Add(name, content::Key(content::kRoot, "kind"),
                    "expected " + kinds + ", got " +
                        (doc.is_object() && doc.contains("kind") ? content::Describe(doc["kind"])
-                                                                : doc.is_object() ? "nothing" : content::Describe(doc)));
+                        : doc.is_object()                       ? "nothing"
+                                                                : content::Describe(doc)));
         return;
     }
     const std::string kind = doc["kind"].get<std::string>();
@@ -52,7 +53,8 @@ void CheckDocument(const Json& doc, const std::string& name, bool fromFile, Engi
         std::vector<std::string> stack;
         content::ReadContext ctx{registry, issues, name, "", nullptr, &stack};
         content::ReadDataDocument(doc, name, nullptr, "", "", ctx);
-    } else if (const AssetType* asset = registry.FindAsset(kind); asset && asset->naming == AssetNaming::Path) {
+    } else if (const AssetType* asset = registry.FindAsset(kind);
+               asset && asset->naming == AssetNaming::Path) {
         AssetRequest request{name, {}};
         std::string error;
         if (!fromFile) {
@@ -124,7 +126,8 @@ ContentReport ContentValidator::CheckAll(const ComponentRegistry& registry) {
     return report;
 }
 
-std::vector<std::string> ContentValidator::CheckFile(std::string_view path, const ComponentRegistry& registry) {
+std::vector<std::string> ContentValidator::CheckFile(std::string_view path,
+                                                     const ComponentRegistry& registry) {
     Engine engine;
     return Check({}, path, true, registry, engine);
 }

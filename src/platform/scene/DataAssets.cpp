@@ -9,8 +9,9 @@ namespace daub {
 
 namespace content {
 
-std::shared_ptr<void> LoadDataAsset(const std::string& key, const DataType* expected, const std::string& fromFile,
-                                    const std::string& fromPath, ReadContext& ctx) {
+std::shared_ptr<void> LoadDataAsset(const std::string& key, const DataType* expected,
+                                    const std::string& fromFile, const std::string& fromPath,
+                                    ReadContext& ctx) {
     const std::string normal = NormalPath(key);
     if (expected)
         if (auto cached = ctx.registry.CachedAsset(expected->cppType, normal))
@@ -20,7 +21,8 @@ std::shared_ptr<void> LoadDataAsset(const std::string& key, const DataType* expe
         std::string chain;
         for (const std::string& p : stack)
             chain += p + " -> ";
-        ctx.issues.Add(fromFile, fromPath, "data asset cycle " + chain + normal + " (expected assets that do not refer back)");
+        ctx.issues.Add(fromFile, fromPath,
+                       "data asset cycle " + chain + normal + " (expected assets that do not refer back)");
         return nullptr;
     }
     std::optional<Json> doc = ReadContentJson(key, "data asset", fromFile, fromPath, ctx.issues);
@@ -34,18 +36,19 @@ std::shared_ptr<void> LoadDataAsset(const std::string& key, const DataType* expe
 }
 
 std::shared_ptr<void> ReadDataDocument(const Json& file, const std::string& key, const DataType* expected,
-                                       const std::string& fromFile, const std::string& fromPath, ReadContext& ctx,
-                                       const DataType** typeOut) {
+                                       const std::string& fromFile, const std::string& fromPath,
+                                       ReadContext& ctx, const DataType** typeOut) {
     const std::string normal = NormalPath(key);
     const Json* doc = &file;
     auto& stack = *ctx.dataStack;
     const std::size_t before = ctx.issues.Count();
-    if (!CheckObject(*doc, key, kRoot, "a data file {\"kind\": \"data\", \"type\", \"fields\"}", {"kind", "type", "fields"},
-                     ctx.issues))
+    if (!CheckObject(*doc, key, kRoot, "a data file {\"kind\": \"data\", \"type\", \"fields\"}",
+                     {"kind", "type", "fields"}, ctx.issues))
         return nullptr;
     if (!doc->contains("kind") || !(*doc)["kind"].is_string() || (*doc)["kind"].get<std::string>() != "data")
-        ctx.issues.Add(key, Key(kRoot, "kind"),
-                       "expected \"data\", got " + (doc->contains("kind") ? Describe((*doc)["kind"]) : "nothing"));
+        ctx.issues.Add(
+            key, Key(kRoot, "kind"),
+            "expected \"data\", got " + (doc->contains("kind") ? Describe((*doc)["kind"]) : "nothing"));
     const DataType* type = nullptr;
     if (doc->contains("type") && (*doc)["type"].is_string())
         type = ctx.registry.FindData((*doc)["type"].get<std::string>());
@@ -75,8 +78,8 @@ std::shared_ptr<void> ReadDataDocument(const Json& file, const std::string& key,
 
 }  // namespace content
 
-std::shared_ptr<void> DataAssets::Load(std::string_view path, std::type_index type, const ComponentRegistry& registry,
-                                       std::vector<std::string>& errors) {
+std::shared_ptr<void> DataAssets::Load(std::string_view path, std::type_index type,
+                                       const ComponentRegistry& registry, std::vector<std::string>& errors) {
     content::Issues issues;
     std::vector<std::string> stack;
     content::ReadContext ctx{registry, issues, "", "", nullptr, &stack};
@@ -105,7 +108,8 @@ std::string DataAssets::Write(const void* asset, std::type_index type, const Com
     }
     content::WriteContext ctx{registry, errors};
     ctx.where = info->name;
-    content::Json doc = {{"kind", "data"}, {"type", info->name}, {"fields", content::WriteFields(*info, asset, ctx)}};
+    content::Json doc = {
+        {"kind", "data"}, {"type", info->name}, {"fields", content::WriteFields(*info, asset, ctx)}};
     return doc.dump(2, ' ', false, content::Json::error_handler_t::replace) + "\n";
 }
 

@@ -18,8 +18,8 @@ class DataAssets {
 public:
     // The asset at a content path; `type` may be typeid(void) to accept any registered data type. Null,
     // with every error appended, when the file is missing or has errors.
-    static std::shared_ptr<void> Load(std::string_view path, std::type_index type, const ComponentRegistry& registry,
-                                      std::vector<std::string>& errors);
+    static std::shared_ptr<void> Load(std::string_view path, std::type_index type,
+                                      const ComponentRegistry& registry, std::vector<std::string>& errors);
     template <class T>
     static std::shared_ptr<T> Load(std::string_view path, const ComponentRegistry& registry,
                                    std::vector<std::string>& errors) {
@@ -30,7 +30,8 @@ public:
     static std::string Write(const void* asset, std::type_index type, const ComponentRegistry& registry,
                              std::vector<std::string>& errors);
     template <class T>
-    static std::string Write(const T& asset, const ComponentRegistry& registry, std::vector<std::string>& errors) {
+    static std::string Write(const T& asset, const ComponentRegistry& registry,
+                             std::vector<std::string>& errors) {
         return Write(&asset, typeid(T), registry, errors);
     }
 };

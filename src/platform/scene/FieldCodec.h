@@ -16,9 +16,9 @@ namespace daub::content {
 struct PendingRef {
     void* target;
     const FieldType* type;
-    std::string id;      // with the namespace of its file ("enemy/body" inside an instance "enemy")
-    std::string written; // the id as the file gives it
-    std::string prefab;  // a content path when it refers to a prefab asset instead
+    std::string id;       // with the namespace of its file ("enemy/body" inside an instance "enemy")
+    std::string written;  // the id as the file gives it
+    std::string prefab;   // a content path when it refers to a prefab asset instead
     std::string file;
     std::string path;
     std::string context;
@@ -31,9 +31,9 @@ struct ReadContext {
     const ComponentRegistry& registry;
     Issues& issues;
     std::string file;
-    std::string prefix;                    // namespace of the ids written in `file`
-    std::vector<PendingRef>* refs;         // null where objects cannot be referred to (data assets)
-    std::vector<std::string>* dataStack;   // data assets being read, to refuse cycles
+    std::string prefix;                   // namespace of the ids written in `file`
+    std::vector<PendingRef>* refs;        // null where objects cannot be referred to (data assets)
+    std::vector<std::string>* dataStack;  // data assets being read, to refuse cycles
     const void* owner = nullptr;
     const FieldInfo* field = nullptr;
 };
@@ -42,18 +42,19 @@ bool ReadValue(const Json& value, const FieldType& type, const FieldRange& range
                const std::string& path, ReadContext& ctx);
 // An object of field values for a type; fields it does not name keep their values. `topLevel` marks the
 // fields of a component or data asset (as opposed to those of a struct inside one).
-bool ReadFields(const Json& fields, const TypeInfo& info, void* self, const std::string& path, ReadContext& ctx,
-                bool topLevel);
+bool ReadFields(const Json& fields, const TypeInfo& info, void* self, const std::string& path,
+                ReadContext& ctx, bool topLevel);
 
 // The data asset at a content path, shared while it is held; `expected` null accepts any data type. Null
 // after reporting its errors.
-std::shared_ptr<void> LoadDataAsset(const std::string& key, const DataType* expected, const std::string& fromFile,
-                                    const std::string& fromPath, ReadContext& ctx);
+std::shared_ptr<void> LoadDataAsset(const std::string& key, const DataType* expected,
+                                    const std::string& fromFile, const std::string& fromPath,
+                                    ReadContext& ctx);
 
 // The same for a document already read, which `key` names; it is not kept for later loads.
 std::shared_ptr<void> ReadDataDocument(const Json& doc, const std::string& key, const DataType* expected,
-                                       const std::string& fromFile, const std::string& fromPath, ReadContext& ctx,
-                                       const DataType** type = nullptr);
+                                       const std::string& fromFile, const std::string& fromPath,
+                                       ReadContext& ctx, const DataType** type = nullptr);
 
 struct WriteContext {
     const ComponentRegistry& registry;

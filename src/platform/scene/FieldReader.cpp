@@ -65,7 +65,8 @@ bool OutOfRange(const Json& value, const std::string& expected, const std::strin
     return false;
 }
 
-bool ReadFloat(const Json& value, const FieldRange& range, float& out, const std::string& path, ReadContext& ctx) {
+bool ReadFloat(const Json& value, const FieldRange& range, float& out, const std::string& path,
+               ReadContext& ctx) {
     if (!value.is_number()) {
         ctx.issues.Add(ctx.file, path, "expected a number, got " + Describe(value));
         return false;
@@ -80,15 +81,17 @@ bool ReadFloat(const Json& value, const FieldRange& range, float& out, const std
     return true;
 }
 
-bool ReadInt(const Json& value, const FieldRange& range, int& out, const std::string& path, ReadContext& ctx) {
+bool ReadInt(const Json& value, const FieldRange& range, int& out, const std::string& path,
+             ReadContext& ctx) {
     if (!value.is_number_integer()) {
         ctx.issues.Add(ctx.file, path, "expected an integer, got " + Describe(value));
         return false;
     }
     constexpr auto kMin = std::numeric_limits<int>::min();
     constexpr auto kMax = std::numeric_limits<int>::max();
-    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax)
-                                                 : value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax)
+                          : value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
     if (!fits)
         return OutOfRange(value, "an integer from -2147483648 to 2147483647", path, ctx);
     const int i = static_cast<int>(value.get<std::int64_t>());
@@ -140,18 +143,20 @@ bool ReadGradient(const Json& value, Gradient& gradient, const std::string& path
             return;
         }
         if (keys.size() > Gradient::kMaxKeys) {
-            ctx.issues.Add(ctx.file, keysPath, "a gradient has at most 8 keys of each kind (expected at most 8, got " +
-                                                   std::to_string(keys.size()) + ")");
+            ctx.issues.Add(ctx.file, keysPath,
+                           "a gradient has at most 8 keys of each kind (expected at most 8, got " +
+                               std::to_string(keys.size()) + ")");
             return;
         }
         for (std::size_t i = 0; i < keys.size(); ++i)
             readOne(keys[i], Index(keysPath, i), i);
     };
     if (value.contains("colorKeys"))
-        colors.assign(value["colorKeys"].is_array() ? std::min(value["colorKeys"].size(), Gradient::kMaxKeys) : 0, {});
+        colors.assign(
+            value["colorKeys"].is_array() ? std::min(value["colorKeys"].size(), Gradient::kMaxKeys) : 0, {});
     readKeys("colorKeys", [&](const Json& key, const std::string& keyPath, std::size_t i) {
-        if (!CheckObject(key, ctx.file, keyPath, "a colour key {\"color\": [r, g, b], \"time\": t}", {"color", "time"},
-                         ctx.issues))
+        if (!CheckObject(key, ctx.file, keyPath, "a colour key {\"color\": [r, g, b], \"time\": t}",
+                         {"color", "time"}, ctx.issues))
             return;
         float rgb[3] = {1, 1, 1};
         if (key.contains("color"))
@@ -160,10 +165,11 @@ bool ReadGradient(const Json& value, Gradient& gradient, const std::string& path
         ReadTime(key, colors[i].time, keyPath, ctx);
     });
     if (value.contains("alphaKeys"))
-        alphas.assign(value["alphaKeys"].is_array() ? std::min(value["alphaKeys"].size(), Gradient::kMaxKeys) : 0, {});
+        alphas.assign(
+            value["alphaKeys"].is_array() ? std::min(value["alphaKeys"].size(), Gradient::kMaxKeys) : 0, {});
     readKeys("alphaKeys", [&](const Json& key, const std::string& keyPath, std::size_t i) {
-        if (!CheckObject(key, ctx.file, keyPath, "an alpha key {\"alpha\": a, \"time\": t}", {"alpha", "time"},
-                         ctx.issues))
+        if (!CheckObject(key, ctx.file, keyPath, "an alpha key {\"alpha\": a, \"time\": t}",
+                         {"alpha", "time"}, ctx.issues))
             return;
         if (key.contains("alpha"))
             ReadFloat(key["alpha"], FieldRange::Between(0, 1), alphas[i].alpha, Key(keyPath, "alpha"), ctx);
@@ -176,7 +182,8 @@ bool ReadGradient(const Json& value, Gradient& gradient, const std::string& path
     return true;
 }
 
-bool ReadRef(const Json& value, const FieldType& type, void* target, const std::string& path, ReadContext& ctx) {
+bool ReadRef(const Json& value, const FieldType& type, void* target, const std::string& path,
+             ReadContext& ctx) {
     type.setRef(target, nullptr);
     if (value.is_null())
         return true;
@@ -192,11 +199,13 @@ bool ReadRef(const Json& value, const FieldType& type, void* target, const std::
     const Json& text = isRef ? value["ref"] : value["prefab"];
     const std::string keyPath = Key(path, isRef ? "ref" : "prefab");
     if (!text.is_string() || text.get<std::string>().empty()) {
-        ctx.issues.Add(ctx.file, keyPath,
-                       std::string("expected ") + (isRef ? "an id" : "a prefab path") + ", got " + Describe(text));
+        ctx.issues.Add(
+            ctx.file, keyPath,
+            std::string("expected ") + (isRef ? "an id" : "a prefab path") + ", got " + Describe(text));
         return false;
     }
-    PendingRef pending{target, &type, "", "", "", ctx.file, keyPath, ctx.issues.context, ctx.owner, ctx.field};
+    PendingRef pending{target,    &type,    "", "", "", ctx.file, keyPath, ctx.issues.context,
+                       ctx.owner, ctx.field};
     if (isRef) {
         pending.written = text.get<std::string>();
         pending.id = ctx.prefix + pending.written;
@@ -206,7 +215,8 @@ bool ReadRef(const Json& value, const FieldType& type, void* target, const std::
     return true;
 }
 
-bool ReadAsset(const Json& value, const FieldType& type, void* target, const std::string& path, ReadContext& ctx) {
+bool ReadAsset(const Json& value, const FieldType& type, void* target, const std::string& path,
+               ReadContext& ctx) {
     if (value.is_null()) {
         type.setAsset(target, nullptr);
         return true;
@@ -230,11 +240,13 @@ bool ReadAsset(const Json& value, const FieldType& type, void* target, const std
     if (asset->naming == AssetNaming::Path) {
         std::string error;
         if (!Paths::ResolveContent(key, request.file, error)) {
-            ctx.issues.Add(ctx.file, path, error + " (expected a " + asset->kind + " path inside the content root)");
+            ctx.issues.Add(ctx.file, path,
+                           error + " (expected a " + asset->kind + " path inside the content root)");
             return false;
         }
     }
-    std::shared_ptr<void> loaded = ctx.registry.CachedAsset(type.cppType, key);
+    const std::string cacheKey = asset->naming == AssetNaming::Path ? NormalPath(key) : key;
+    std::shared_ptr<void> loaded = ctx.registry.CachedAsset(type.cppType, cacheKey);
     if (!loaded) {
         std::string error;
         loaded = asset->load(request, error);
@@ -245,7 +257,7 @@ bool ReadAsset(const Json& value, const FieldType& type, void* target, const std
             type.setAsset(target, nullptr);
             return false;
         }
-        ctx.registry.RememberAsset(type.cppType, key, loaded);
+        ctx.registry.RememberAsset(type.cppType, cacheKey, loaded);
     }
     type.setAsset(target, loaded);
     return true;
@@ -280,7 +292,8 @@ bool ReadValue(const Json& value, const FieldType& type, const FieldRange& range
                     return true;
                 }
             ctx.issues.Add(ctx.file, path,
-                           "unknown " + info->name + " value " + value.dump() + " (expected one of " + info->Names() + ")");
+                           "unknown " + info->name + " value " + value.dump() + " (expected one of " +
+                               info->Names() + ")");
             return false;
         }
         case FieldKind::Vector2:
@@ -327,10 +340,11 @@ bool ReadValue(const Json& value, const FieldType& type, const FieldRange& range
     return WrongKind(value, type, path, ctx);
 }
 
-bool ReadFields(const Json& fields, const TypeInfo& info, void* self, const std::string& path, ReadContext& ctx,
-                bool topLevel) {
+bool ReadFields(const Json& fields, const TypeInfo& info, void* self, const std::string& path,
+                ReadContext& ctx, bool topLevel) {
     if (!fields.is_object()) {
-        ctx.issues.Add(ctx.file, path, "expected an object of " + info.name + " field values, got " + Describe(fields));
+        ctx.issues.Add(ctx.file, path,
+                       "expected an object of " + info.name + " field values, got " + Describe(fields));
         return false;
     }
     bool ok = true;
@@ -341,13 +355,15 @@ bool ReadFields(const Json& fields, const TypeInfo& info, void* self, const std:
         const std::string fieldPath = Key(path, name);
         if (!field) {
             ctx.issues.Add(ctx.file, fieldPath,
-                           "unknown field '" + name + "' of " + info.name + " (expected one of: " + info.FieldNames() + ")");
+                           "unknown field '" + name + "' of " + info.name +
+                               " (expected one of: " + info.FieldNames() + ")");
             ok = false;
             continue;
         }
         if (topLevel) {
             if (ctx.refs)
-                std::erase_if(*ctx.refs, [&](const PendingRef& r) { return r.owner == self && r.field == field; });
+                std::erase_if(*ctx.refs,
+                              [&](const PendingRef& r) { return r.owner == self && r.field == field; });
             ctx.owner = self;
             ctx.field = field;
         }

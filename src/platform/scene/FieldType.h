@@ -144,14 +144,18 @@ FieldType MakeFieldType() {
         t.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
         t.resize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
         t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
-        t.atConst = [](const void* p, std::size_t i) -> const void* { return &(*static_cast<const T*>(p))[i]; };
+        t.atConst = [](const void* p, std::size_t i) -> const void* {
+            return &(*static_cast<const T*>(p))[i];
+        };
     } else if constexpr (IsStdArray<T>::value) {
         t.kind = FieldKind::Array;
         t.element = &FieldTypeOf<typename IsStdArray<T>::Element>();
         t.fixedSize = IsStdArray<T>::Size;
         t.size = [](const void*) { return IsStdArray<T>::Size; };
         t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
-        t.atConst = [](const void* p, std::size_t i) -> const void* { return &(*static_cast<const T*>(p))[i]; };
+        t.atConst = [](const void* p, std::size_t i) -> const void* {
+            return &(*static_cast<const T*>(p))[i];
+        };
     } else if constexpr (IsRef<T>::value) {
         using R = typename IsRef<T>::Target;
         static_assert(std::is_base_of_v<Object, R>, "Ref fields refer to objects, transforms or components");
@@ -169,12 +173,15 @@ FieldType MakeFieldType() {
         using P = typename IsSharedPtr<T>::Pointee;
         t.kind = FieldKind::Asset;
         t.cppType = typeid(typename IsSharedPtr<T>::Target);
-        t.setAsset = [](void* p, std::shared_ptr<void> a) { *static_cast<T*>(p) = std::static_pointer_cast<P>(a); };
+        t.setAsset = [](void* p, std::shared_ptr<void> a) {
+            *static_cast<T*>(p) = std::static_pointer_cast<P>(a);
+        };
         t.getAsset = [](const void* p) -> std::shared_ptr<const void> { return *static_cast<const T*>(p); };
     } else {
-        static_assert(std::is_class_v<T> && std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>,
-                      "a field is a bool, int, float, std::string, enumeration, Vector2, Vector3, Quaternion, "
-                      "Color, Gradient, std::vector, std::array, Ref, std::shared_ptr or a registered struct");
+        static_assert(
+            std::is_class_v<T> && std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>,
+            "a field is a bool, int, float, std::string, enumeration, Vector2, Vector3, Quaternion, "
+            "Color, Gradient, std::vector, std::array, Ref, std::shared_ptr or a registered struct");
     }
     return t;
 }

@@ -54,7 +54,8 @@ Json RotationJsonOf(const Quaternion& q, bool normalizedOnRead) {
     std::vector<Euler> seen{FileEuler(q)};
     for (int step = 0; step < 8; ++step) {
         const Euler& e = seen.back();
-        Quaternion back = Quat::Euler(static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]));
+        Quaternion back =
+            Quat::Euler(static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]));
         if (normalizedOnRead)
             back = Quat::Normalize(back);
         const Euler next = FileEuler(back);
@@ -117,8 +118,8 @@ Json RefJson(const FieldType& type, const void* value, WriteContext& ctx) {
         const std::string path = library->PathOf(*object, &root);
         if (!path.empty()) {
             if (root != object)
-                ctx.errors.push_back(ctx.where + ": refers to '" + object->Name() + "' inside prefab '" + path +
-                                     "'; only a prefab's root can be referred to");
+                ctx.errors.push_back(ctx.where + ": refers to '" + object->Name() + "' inside prefab '" +
+                                     path + "'; only a prefab's root can be referred to");
             return {{"prefab", path}};
         }
     }

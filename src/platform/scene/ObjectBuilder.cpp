@@ -1,7 +1,6 @@
 #include "platform/scene/ObjectBuilder.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/scene/Prefabs.h"
 
@@ -12,20 +11,19 @@ namespace {
 const std::initializer_list<std::string_view> kObjectKeys = {
     "id", "name", "tag", "layer", "active", "parent", "transform", "components", "children"};
 const std::initializer_list<std::string_view> kInstanceKeys = {
-    "id", "prefab", "name", "tag", "layer", "active", "parent", "transform", "overrides", "components", "children"};
+    "id",     "prefab",    "name",      "tag",        "layer",   "active",
+    "parent", "transform", "overrides", "components", "children"};
 const std::initializer_list<std::string_view> kObjectOverrideKeys = {"name",   "tag",       "layer",
-                                                                         "active", "transform", "components"};
-constexpr const char* kObjectExpected = "an object {\"name\", \"transform\", \"components\", \"children\", ...}";
+                                                                     "active", "transform", "components"};
+constexpr const char* kObjectExpected =
+    "an object {\"name\", \"transform\", \"components\", \"children\", ...}";
 
 bool IsKind(const Json& doc, std::string_view kind) {
-    return doc.is_object() && doc.contains("kind") && doc["kind"].is_string() && doc["kind"].get<std::string>() == kind;
+    return doc.is_object() && doc.contains("kind") && doc["kind"].is_string() &&
+           doc["kind"].get<std::string>() == kind;
 }
 
 }  // namespace
-
-std::string NormalPath(std::string_view path) {
-    return std::filesystem::path(path).lexically_normal().generic_string();
-}
 
 ObjectBuilder::ObjectBuilder(const ComponentRegistry& registry, Engine& engine, Issues& issues)
     : _registry(registry), _engine(engine), _issues(issues) {}
@@ -36,14 +34,16 @@ ReadContext ObjectBuilder::Context(const Frame& frame) {
 
 void ObjectBuilder::BuildScene(const Json& doc, const std::string& file, Scene& scene, Transform* parent) {
     _scene = &scene;
-    if (!CheckObject(doc, file, kRoot, "a scene file {\"kind\": \"scene\", \"objects\": [...]}", {"kind", "objects"},
-                     _issues))
+    if (!CheckObject(doc, file, kRoot, "a scene file {\"kind\": \"scene\", \"objects\": [...]}",
+                     {"kind", "objects"}, _issues))
         return;
     if (!IsKind(doc, "scene"))
-        _issues.Add(file, Key(kRoot, "kind"), "expected \"scene\", got " + (doc.contains("kind") ? Describe(doc["kind"]) : "nothing"));
+        _issues.Add(file, Key(kRoot, "kind"),
+                    "expected \"scene\", got " + (doc.contains("kind") ? Describe(doc["kind"]) : "nothing"));
     if (!doc.contains("objects") || !doc["objects"].is_array()) {
         _issues.Add(file, Key(kRoot, "objects"),
-                    "expected an array of objects, got " + (doc.contains("objects") ? Describe(doc["objects"]) : "nothing"));
+                    "expected an array of objects, got " +
+                        (doc.contains("objects") ? Describe(doc["objects"]) : "nothing"));
         return;
     }
     const Frame frame{file, "", ""};
@@ -52,14 +52,16 @@ void ObjectBuilder::BuildScene(const Json& doc, const std::string& file, Scene& 
         BuildObject(objects[i], Index(Key(kRoot, "objects"), i), frame, parent, 0, false, false);
 }
 
-GameObject* ObjectBuilder::BuildPrefab(const Json& doc, const std::string& file, Scene& scene, Transform* parent) {
+GameObject* ObjectBuilder::BuildPrefab(const Json& doc, const std::string& file, Scene& scene,
+                                       Transform* parent) {
     _scene = &scene;
     const std::size_t before = _issues.Count();
-    if (!CheckObject(doc, file, kRoot, "a prefab file {\"kind\": \"prefab\", \"root\": {...}}", {"kind", "root"},
-                     _issues))
+    if (!CheckObject(doc, file, kRoot, "a prefab file {\"kind\": \"prefab\", \"root\": {...}}",
+                     {"kind", "root"}, _issues))
         return nullptr;
     if (!IsKind(doc, "prefab"))
-        _issues.Add(file, Key(kRoot, "kind"), "expected \"prefab\", got " + (doc.contains("kind") ? Describe(doc["kind"]) : "nothing"));
+        _issues.Add(file, Key(kRoot, "kind"),
+                    "expected \"prefab\", got " + (doc.contains("kind") ? Describe(doc["kind"]) : "nothing"));
     if (!doc.contains("root")) {
         _issues.Add(file, kRoot, "expected a \"root\" object");
         return nullptr;
@@ -67,7 +69,8 @@ GameObject* ObjectBuilder::BuildPrefab(const Json& doc, const std::string& file,
     if (_issues.Count() != before)
         return nullptr;
     _prefabStack.push_back(NormalPath(file));
-    GameObject* root = BuildObject(doc["root"], Key(kRoot, "root"), Frame{file, "", ""}, parent, 0, false, true);
+    GameObject* root =
+        BuildObject(doc["root"], Key(kRoot, "root"), Frame{file, "", ""}, parent, 0, false, true);
     _prefabStack.pop_back();
     return root;
 }
@@ -80,10 +83,12 @@ const Json* ObjectBuilder::PrefabDocument(const std::string& path, const std::st
     std::optional<Json> doc = ReadContentJson(path, "prefab", fromFile, fromPath, _issues);
     if (doc) {
         const std::size_t before = _issues.Count();
-        CheckObject(*doc, path, kRoot, "a prefab file {\"kind\": \"prefab\", \"root\": {...}}", {"kind", "root"}, _issues);
+        CheckObject(*doc, path, kRoot, "a prefab file {\"kind\": \"prefab\", \"root\": {...}}",
+                    {"kind", "root"}, _issues);
         if (doc->is_object() && !IsKind(*doc, "prefab"))
-            _issues.Add(path, Key(kRoot, "kind"),
-                        "expected \"prefab\", got " + (doc->contains("kind") ? Describe((*doc)["kind"]) : "nothing"));
+            _issues.Add(
+                path, Key(kRoot, "kind"),
+                "expected \"prefab\", got " + (doc->contains("kind") ? Describe((*doc)["kind"]) : "nothing"));
         if (doc->is_object() && !doc->contains("root"))
             _issues.Add(path, kRoot, "expected a \"root\" object");
         if (_issues.Count() != before)
@@ -118,7 +123,8 @@ GameObject* ObjectBuilder::BuildObject(const Json& node, const std::string& path
 
 GameObject* ObjectBuilder::BuildInstance(const Json& node, const std::string& path, const Frame& frame,
                                          Transform* parent, int depth, bool nested, bool prefabRoot) {
-    CheckObject(node, frame.file, path, "a prefab instance {\"prefab\", \"overrides\", ...}", kInstanceKeys, _issues);
+    CheckObject(node, frame.file, path, "a prefab instance {\"prefab\", \"overrides\", ...}", kInstanceKeys,
+                _issues);
     const Json& prefab = node["prefab"];
     const std::string prefabPath = Key(path, "prefab");
     if (!prefab.is_string() || prefab.get<std::string>().empty()) {
@@ -159,8 +165,8 @@ GameObject* ObjectBuilder::BuildInstance(const Json& node, const std::string& pa
     return root;
 }
 
-void ObjectBuilder::BuildContents(GameObject& object, const Json& node, const std::string& path, const Frame& frame,
-                                  int depth, bool nested, bool prefabRoot) {
+void ObjectBuilder::BuildContents(GameObject& object, const Json& node, const std::string& path,
+                                  const Frame& frame, int depth, bool nested, bool prefabRoot) {
     if (node.contains("parent")) {
         const Json& parent = node["parent"];
         const std::string parentPath = Key(path, "parent");
@@ -168,7 +174,8 @@ void ObjectBuilder::BuildContents(GameObject& object, const Json& node, const st
             _issues.Add(frame.file, parentPath,
                         "an object inside \"children\" has its parent already (expected no \"parent\" here)");
         } else if (prefabRoot) {
-            _issues.Add(frame.file, parentPath, "the root of a prefab has no parent in its file (expected no \"parent\" here)");
+            _issues.Add(frame.file, parentPath,
+                        "the root of a prefab has no parent in its file (expected no \"parent\" here)");
         } else if (!parent.is_string() || parent.get<std::string>().empty()) {
             _issues.Add(frame.file, parentPath, "expected the id of an object, got " + Describe(parent));
         } else {
@@ -192,13 +199,15 @@ void ObjectBuilder::BuildContents(GameObject& object, const Json& node, const st
             _issues.Add(frame.file, listPath, "expected an array of objects, got " + Describe(children));
         else
             for (std::size_t i = 0; i < children.size(); ++i)
-                BuildObject(children[i], Index(listPath, i), frame, &object.GetTransform(), depth + 1, true, false);
+                BuildObject(children[i], Index(listPath, i), frame, &object.GetTransform(), depth + 1, true,
+                            false);
     }
 }
 
-void ObjectBuilder::BuildComponent(GameObject& object, const Json& node, const std::string& path, const Frame& frame) {
-    if (!CheckObject(node, frame.file, path, "a component {\"type\", \"fields\"}", {"type", "id", "enabled", "fields"},
-                     _issues))
+void ObjectBuilder::BuildComponent(GameObject& object, const Json& node, const std::string& path,
+                                   const Frame& frame) {
+    if (!CheckObject(node, frame.file, path, "a component {\"type\", \"fields\"}",
+                     {"type", "id", "enabled", "fields"}, _issues))
         return;
     if (!node.contains("type") || !node["type"].is_string()) {
         _issues.Add(frame.file, Key(path, "type"),
@@ -208,8 +217,9 @@ void ObjectBuilder::BuildComponent(GameObject& object, const Json& node, const s
     }
     const std::string name = node["type"].get<std::string>();
     if (name == "Transform") {
-        _issues.Add(frame.file, Key(path, "type"),
-                    "every object has a Transform already (expected its placement under the object's \"transform\")");
+        _issues.Add(
+            frame.file, Key(path, "type"),
+            "every object has a Transform already (expected its placement under the object's \"transform\")");
         return;
     }
     const ComponentType* type = _registry.FindComponent(name);
@@ -228,8 +238,10 @@ void ObjectBuilder::ApplyComponent(Component& component, const ComponentType& ty
     if (node.contains("enabled")) {
         const Json& enabled = node["enabled"];
         if (!type.behaviour)
-            _issues.Add(frame.file, Key(path, "enabled"),
-                        type.name + " has no enabled flag (expected no \"enabled\" for a component that is not a behaviour)");
+            _issues.Add(
+                frame.file, Key(path, "enabled"),
+                type.name +
+                    " has no enabled flag (expected no \"enabled\" for a component that is not a behaviour)");
         else if (!enabled.is_boolean())
             _issues.Add(frame.file, Key(path, "enabled"), "expected true or false, got " + Describe(enabled));
         else
@@ -241,7 +253,8 @@ void ObjectBuilder::ApplyComponent(Component& component, const ComponentType& ty
     }
 }
 
-void ObjectBuilder::ApplyProperties(GameObject& object, const Json& node, const std::string& path, const Frame& frame) {
+void ObjectBuilder::ApplyProperties(GameObject& object, const Json& node, const std::string& path,
+                                    const Frame& frame) {
     ReadContext ctx = Context(frame);
     if (node.contains("name")) {
         std::string name;
@@ -255,7 +268,8 @@ void ObjectBuilder::ApplyProperties(GameObject& object, const Json& node, const 
     }
     if (node.contains("layer")) {
         int layer = 0;
-        if (ReadValue(node["layer"], FieldTypeOf<int>(), FieldRange::Between(0, 31), &layer, Key(path, "layer"), ctx))
+        if (ReadValue(node["layer"], FieldTypeOf<int>(), FieldRange::Between(0, 31), &layer,
+                      Key(path, "layer"), ctx))
             object.SetLayer(layer);
     }
     if (node.contains("active")) {
@@ -267,8 +281,9 @@ void ObjectBuilder::ApplyProperties(GameObject& object, const Json& node, const 
         return;
     const Json& placement = node["transform"];
     const std::string placementPath = Key(path, "transform");
-    if (!CheckObject(placement, frame.file, placementPath, "a placement {\"position\", \"rotation\", \"scale\"}",
-                     {"position", "rotation", "scale"}, _issues))
+    if (!CheckObject(placement, frame.file, placementPath,
+                     "a placement {\"position\", \"rotation\", \"scale\"}", {"position", "rotation", "scale"},
+                     _issues))
         return;
     Transform& transform = object.GetTransform();
     Vector3 v(0.0f);
@@ -276,8 +291,8 @@ void ObjectBuilder::ApplyProperties(GameObject& object, const Json& node, const 
         ReadValue(placement["position"], FieldTypeOf<Vector3>(), {}, &v, Key(placementPath, "position"), ctx))
         transform.SetLocalPosition(v);
     Quaternion q = IdentityRotation();
-    if (placement.contains("rotation") &&
-        ReadValue(placement["rotation"], FieldTypeOf<Quaternion>(), {}, &q, Key(placementPath, "rotation"), ctx))
+    if (placement.contains("rotation") && ReadValue(placement["rotation"], FieldTypeOf<Quaternion>(), {}, &q,
+                                                    Key(placementPath, "rotation"), ctx))
         transform.SetLocalRotation(q);
     if (placement.contains("scale") &&
         ReadValue(placement["scale"], FieldTypeOf<Vector3>(), {}, &v, Key(placementPath, "scale"), ctx))
@@ -287,7 +302,8 @@ void ObjectBuilder::ApplyProperties(GameObject& object, const Json& node, const 
 void ObjectBuilder::ApplyOverrides(const Json& overrides, const std::string& path, const Frame& frame,
                                    const std::string& prefix, const std::string& prefabFile) {
     if (!overrides.is_object()) {
-        _issues.Add(frame.file, path, "expected an object of overrides by the prefab's ids, got " + Describe(overrides));
+        _issues.Add(frame.file, path,
+                    "expected an object of overrides by the prefab's ids, got " + Describe(overrides));
         return;
     }
     for (const auto& [id, value] : overrides.items()) {
@@ -307,7 +323,8 @@ void ObjectBuilder::ApplyOverrides(const Json& overrides, const std::string& pat
             continue;
         }
         auto& object = static_cast<GameObject&>(*it->second.object);
-        if (!CheckObject(value, frame.file, overridePath, "an object override {\"name\", \"transform\", \"components\", ...}",
+        if (!CheckObject(value, frame.file, overridePath,
+                         "an object override {\"name\", \"transform\", \"components\", ...}",
                          kObjectOverrideKeys, _issues))
             continue;
         ApplyProperties(object, value, overridePath, frame);
@@ -316,8 +333,9 @@ void ObjectBuilder::ApplyOverrides(const Json& overrides, const std::string& pat
         const Json& components = value["components"];
         const std::string componentsPath = Key(overridePath, "components");
         if (!components.is_object()) {
-            _issues.Add(frame.file, componentsPath,
-                        "expected an object of component overrides by type name, got " + Describe(components));
+            _issues.Add(
+                frame.file, componentsPath,
+                "expected an object of component overrides by type name, got " + Describe(components));
             continue;
         }
         for (const auto& [typeName, componentOverride] : components.items()) {
@@ -334,11 +352,12 @@ void ObjectBuilder::ApplyOverrides(const Json& overrides, const std::string& pat
             if (!target) {
                 _issues.Add(frame.file, componentPath,
                             "object '" + id + "' of prefab '" + prefabFile + "' has no " + typeName +
-                                " (expected one of its components: " + (present.empty() ? "none" : present) + ")");
+                                " (expected one of its components: " + (present.empty() ? "none" : present) +
+                                ")");
                 continue;
             }
-            if (CheckObject(componentOverride, frame.file, componentPath, "a component override {\"enabled\", \"fields\"}",
-                            {"enabled", "fields"}, _issues))
+            if (CheckObject(componentOverride, frame.file, componentPath,
+                            "a component override {\"enabled\", \"fields\"}", {"enabled", "fields"}, _issues))
                 ApplyComponent(*target, *_registry.TypeOf(*target), componentOverride, componentPath, frame);
         }
     }
@@ -351,7 +370,8 @@ bool ObjectBuilder::ReadId(const Json& node, const std::string& path, const Fram
     if (!value.is_string() || value.get<std::string>().empty() ||
         value.get<std::string>().find('/') != std::string::npos || value.get<std::string>()[0] == '#') {
         _issues.Add(frame.file, Key(path, "id"),
-                    "expected an id: a non-empty string without '/' that does not start with '#', got " + Describe(value));
+                    "expected an id: a non-empty string without '/' that does not start with '#', got " +
+                        Describe(value));
         return false;
     }
     id = value.get<std::string>();
@@ -367,7 +387,8 @@ void ObjectBuilder::RegisterId(const Json& node, const std::string& path, const 
     auto [it, inserted] = _ids.try_emplace(frame.prefix + id, IdEntry{&object, component, idPath});
     if (!inserted)
         _issues.Add(frame.file, idPath,
-                    "duplicate id '" + id + "', given first at " + it->second.path + " (expected ids unique within the file)");
+                    "duplicate id '" + id + "', given first at " + it->second.path +
+                        " (expected ids unique within the file)");
 }
 
 std::string ObjectBuilder::TypeName(const Object& object) const {
@@ -390,7 +411,8 @@ void ObjectBuilder::ResolveParent(const PendingParent& pending) {
     auto it = _ids.find(pending.id);
     if (it == _ids.end()) {
         _issues.Add(pending.file, pending.path,
-                    "no object with id '" + pending.written + "' in this file (expected the id of an object in the file)");
+                    "no object with id '" + pending.written +
+                        "' in this file (expected the id of an object in the file)");
         return;
     }
     if (it->second.component) {
@@ -402,9 +424,10 @@ void ObjectBuilder::ResolveParent(const PendingParent& pending) {
     Transform& parent = static_cast<GameObject*>(it->second.object)->GetTransform();
     Transform& child = pending.child->GetTransform();
     if (parent.IsChildOf(child)) {
-        _issues.Add(pending.file, pending.path,
-                    "parenting cycle: '" + pending.written +
-                        "' is the object itself or below it (expected a parent outside the object's own subtree)");
+        _issues.Add(
+            pending.file, pending.path,
+            "parenting cycle: '" + pending.written +
+                "' is the object itself or below it (expected a parent outside the object's own subtree)");
         return;
     }
     child.SetParent(&parent, false);
@@ -422,7 +445,8 @@ void ObjectBuilder::ResolveRef(const PendingRef& pending) {
         found = _engine.Service<PrefabLibrary>().Load(pending.prefab, _registry, errors);
         if (!found) {
             _issues.Add(pending.file, pending.path,
-                        "prefab '" + pending.prefab + "' could not be loaded (expected a prefab file without errors)");
+                        "prefab '" + pending.prefab +
+                            "' could not be loaded (expected a prefab file without errors)");
             for (std::string& e : errors)
                 _issues.AddLine(std::move(e));
             return;
@@ -444,8 +468,9 @@ void ObjectBuilder::ResolveRef(const PendingRef& pending) {
         case FieldKind::ObjectRef:
         case FieldKind::TransformRef:
             if (isComponent) {
-                _issues.Add(pending.file, pending.path,
-                            written + " is a " + TypeName(*found) + " component (expected the id of an object)");
+                _issues.Add(
+                    pending.file, pending.path,
+                    written + " is a " + TypeName(*found) + " component (expected the id of an object)");
                 return;
             }
             target = found;

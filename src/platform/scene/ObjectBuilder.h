@@ -49,22 +49,24 @@ private:
     };
 
     ReadContext Context(const Frame& frame);
-    const Json* PrefabDocument(const std::string& path, const std::string& fromFile, const std::string& fromPath);
+    const Json* PrefabDocument(const std::string& path, const std::string& fromFile,
+                               const std::string& fromPath);
     // `nested`: listed in "children"; `prefabRoot`: the root of a prefab file. Neither may name a parent.
     GameObject* BuildObject(const Json& node, const std::string& path, const Frame& frame, Transform* parent,
                             int depth, bool nested, bool prefabRoot);
-    GameObject* BuildInstance(const Json& node, const std::string& path, const Frame& frame, Transform* parent,
-                              int depth, bool nested, bool prefabRoot);
-    void BuildContents(GameObject& object, const Json& node, const std::string& path, const Frame& frame, int depth,
-                       bool nested, bool prefabRoot);
+    GameObject* BuildInstance(const Json& node, const std::string& path, const Frame& frame,
+                              Transform* parent, int depth, bool nested, bool prefabRoot);
+    void BuildContents(GameObject& object, const Json& node, const std::string& path, const Frame& frame,
+                       int depth, bool nested, bool prefabRoot);
     void BuildComponent(GameObject& object, const Json& node, const std::string& path, const Frame& frame);
-    void ApplyComponent(Component& component, const ComponentType& type, const Json& node, const std::string& path,
-                        const Frame& frame);
+    void ApplyComponent(Component& component, const ComponentType& type, const Json& node,
+                        const std::string& path, const Frame& frame);
     void ApplyProperties(GameObject& object, const Json& node, const std::string& path, const Frame& frame);
     void ApplyOverrides(const Json& overrides, const std::string& path, const Frame& frame,
                         const std::string& prefix, const std::string& prefabFile);
     bool ReadId(const Json& node, const std::string& path, const Frame& frame, std::string& id);
-    void RegisterId(const Json& node, const std::string& path, const Frame& frame, Object& object, bool component);
+    void RegisterId(const Json& node, const std::string& path, const Frame& frame, Object& object,
+                    bool component);
     std::string TypeName(const Object& object) const;
     void ResolveParent(const PendingParent& pending);
     void ResolveRef(const PendingRef& pending);
@@ -82,9 +84,6 @@ private:
     std::size_t _objects = 0;
     int _anonymous = 0;
 };
-
-// A content path as a key: "prefabs/./a.json" and "prefabs/a.json" are one file.
-std::string NormalPath(std::string_view path);
 
 // The entries of a build list document; `registry` null: each scene uses its engine's registry.
 bool ReadBuildList(const Json& doc, std::string_view name, const ComponentRegistry* registry,

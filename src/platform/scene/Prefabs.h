@@ -26,7 +26,8 @@ public:
     // The template's root, built on first use. Null, with every error appended, when the file has errors;
     // a failed file is not kept and is read again by the next call.
     GameObject* Load(std::string_view path, std::vector<std::string>& errors);
-    GameObject* Load(std::string_view path, const ComponentRegistry& registry, std::vector<std::string>& errors);
+    GameObject* Load(std::string_view path, const ComponentRegistry& registry,
+                     std::vector<std::string>& errors);
 
     // The content path of the template an object belongs to, and that template's root; empty for objects of
     // no template.

@@ -30,7 +30,8 @@ bool Done(const content::Issues& issues, std::vector<std::string>& errors) {
 
 SceneBuilder MakeBuilder(std::string path, const ComponentRegistry* registry) {
     return [path = std::move(path), registry](Scene& scene, std::string& error) {
-        const ComponentRegistry& r = registry ? *registry : scene.GetEngine().Service<PrefabLibrary>().Registry();
+        const ComponentRegistry& r =
+            registry ? *registry : scene.GetEngine().Service<PrefabLibrary>().Registry();
         std::vector<std::string> errors;
         if (SceneFile::Load(path, scene, nullptr, r, errors))
             return true;
@@ -51,8 +52,8 @@ SceneBuilder SceneFile::Builder(std::string path, const ComponentRegistry& regis
     return MakeBuilder(std::move(path), &registry);
 }
 
-bool SceneFile::Load(std::string_view path, Scene& scene, Transform* parent, const ComponentRegistry& registry,
-                     std::vector<std::string>& errors) {
+bool SceneFile::Load(std::string_view path, Scene& scene, Transform* parent,
+                     const ComponentRegistry& registry, std::vector<std::string>& errors) {
     content::Issues issues;
     std::optional<content::Json> doc = content::ReadContentJson(path, "scene", "", "", issues);
     if (doc)
@@ -69,15 +70,16 @@ bool SceneFile::LoadText(std::string_view text, std::string_view name, Scene& sc
     return Done(issues, errors);
 }
 
-bool BuildList::Load(std::string_view path, std::vector<SceneEntry>& entries, std::vector<std::string>& errors) {
+bool BuildList::Load(std::string_view path, std::vector<SceneEntry>& entries,
+                     std::vector<std::string>& errors) {
     content::Issues issues;
     if (std::optional<content::Json> doc = content::ReadContentJson(path, "build list", "", "", issues))
         content::ReadBuildList(*doc, path, nullptr, entries, issues);
     return Done(issues, errors);
 }
 
-bool BuildList::Load(std::string_view path, const ComponentRegistry& registry, std::vector<SceneEntry>& entries,
-                     std::vector<std::string>& errors) {
+bool BuildList::Load(std::string_view path, const ComponentRegistry& registry,
+                     std::vector<SceneEntry>& entries, std::vector<std::string>& errors) {
     content::Issues issues;
     if (std::optional<content::Json> doc = content::ReadContentJson(path, "build list", "", "", issues))
         content::ReadBuildList(*doc, path, &registry, entries, issues);
@@ -97,8 +99,8 @@ namespace content {
 bool ReadBuildList(const Json& doc, std::string_view name, const ComponentRegistry* registry,
                    std::vector<SceneEntry>& entries, Issues& issues) {
     const std::size_t before = issues.Count();
-    if (!CheckObject(doc, name, kRoot, "a build list {\"kind\": \"build\", \"scenes\": [...]}", {"kind", "scenes"},
-                     issues))
+    if (!CheckObject(doc, name, kRoot, "a build list {\"kind\": \"build\", \"scenes\": [...]}",
+                     {"kind", "scenes"}, issues))
         return false;
     if (!doc.contains("kind") || doc["kind"] != "build")
         issues.Add(name, Key(kRoot, "kind"),
@@ -115,7 +117,8 @@ bool ReadBuildList(const Json& doc, std::string_view name, const ComponentRegist
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const std::string entryPath = Index(scenesPath, i);
         if (!scenes[i].is_string()) {
-            issues.Add(name, entryPath, "expected the content path of a scene file, got " + Describe(scenes[i]));
+            issues.Add(name, entryPath,
+                       "expected the content path of a scene file, got " + Describe(scenes[i]));
             continue;
         }
         const std::string scene = scenes[i].get<std::string>();
@@ -127,7 +130,8 @@ bool ReadBuildList(const Json& doc, std::string_view name, const ComponentRegist
         }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
-            issues.Add(name, entryPath, "missing scene '" + scene + "' (expected an existing file below the content root)");
+            issues.Add(name, entryPath,
+                       "missing scene '" + scene + "' (expected an existing file below the content root)");
             continue;
         }
         list.push_back({std::filesystem::path(scene).stem().string(),

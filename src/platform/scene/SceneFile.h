@@ -27,8 +27,8 @@ public:
     // Builds the file's objects into `scene`, as roots or below `parent`. On failure the objects made so
     // far are left in place: load into a scene that is being built, or below an inactive object that is
     // then destroyed.
-    static bool Load(std::string_view path, Scene& scene, Transform* parent, const ComponentRegistry& registry,
-                     std::vector<std::string>& errors);
+    static bool Load(std::string_view path, Scene& scene, Transform* parent,
+                     const ComponentRegistry& registry, std::vector<std::string>& errors);
     // The same for text that did not come from a file; `name` stands for the file in messages.
     static bool LoadText(std::string_view text, std::string_view name, Scene& scene, Transform* parent,
                          const ComponentRegistry& registry, std::vector<std::string>& errors);
@@ -38,9 +38,10 @@ public:
 // index 0 is the manager scene. Each entry is named after its file ("Level1").
 class BuildList {
 public:
-    static bool Load(std::string_view path, std::vector<SceneEntry>& entries, std::vector<std::string>& errors);
-    static bool Load(std::string_view path, const ComponentRegistry& registry, std::vector<SceneEntry>& entries,
+    static bool Load(std::string_view path, std::vector<SceneEntry>& entries,
                      std::vector<std::string>& errors);
+    static bool Load(std::string_view path, const ComponentRegistry& registry,
+                     std::vector<SceneEntry>& entries, std::vector<std::string>& errors);
     static bool LoadText(std::string_view text, std::string_view name, const ComponentRegistry* registry,
                          std::vector<SceneEntry>& entries, std::vector<std::string>& errors);
 };

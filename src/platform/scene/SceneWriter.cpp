@@ -147,8 +147,8 @@ std::string SceneWriter::WriteScene(const Scene& scene, const ComponentRegistry&
     return WriteObjects(roots, registry, errors);
 }
 
-std::string SceneWriter::WriteObjects(const std::vector<const GameObject*>& roots, const ComponentRegistry& registry,
-                                      std::vector<std::string>& errors) {
+std::string SceneWriter::WriteObjects(const std::vector<const GameObject*>& roots,
+                                      const ComponentRegistry& registry, std::vector<std::string>& errors) {
     TreeWriter writer(registry, errors);
     Json doc = {{"kind", "scene"}};
     doc["objects"] = writer.Objects(roots);

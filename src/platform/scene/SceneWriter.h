@@ -19,8 +19,8 @@ public:
     static std::string WriteScene(const Scene& scene, const ComponentRegistry& registry,
                                   std::vector<std::string>& errors);
     // A scene file holding these trees.
-    static std::string WriteObjects(const std::vector<const GameObject*>& roots, const ComponentRegistry& registry,
-                                    std::vector<std::string>& errors);
+    static std::string WriteObjects(const std::vector<const GameObject*>& roots,
+                                    const ComponentRegistry& registry, std::vector<std::string>& errors);
     static std::string WritePrefab(const GameObject& root, const ComponentRegistry& registry,
                                    std::vector<std::string>& errors);
     // {"<field>": value, ...} of one component's registered fields.

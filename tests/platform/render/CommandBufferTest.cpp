@@ -115,7 +115,8 @@ TEST_F(CommandBufferTest, BlitCopiesAndDrawsThroughAMaterialWithTheSourceAsMainT
             const Color want(x / 3.0f, y / 3.0f, 0.25f, 1.0f);
             EXPECT_TRUE(Near(copied[static_cast<std::size_t>(y * 4 + x)], want)) << x << "," << y;
             // The inverting pass also sees the source's texel size (width 4).
-            EXPECT_TRUE(Near(flipped[static_cast<std::size_t>(y * 4 + x)], {1 - want.r, 1 - want.g, 0.75f, 0.04f}))
+            EXPECT_TRUE(
+                Near(flipped[static_cast<std::size_t>(y * 4 + x)], {1 - want.r, 1 - want.g, 0.75f, 0.04f}))
                 << x << "," << y << " " << ToString(flipped[static_cast<std::size_t>(y * 4 + x)]);
         }
 }
@@ -151,7 +152,8 @@ TEST_F(CommandBufferTest, TemporaryTargetsAreGlobalTexturesUntilReleasedAndComeF
     release.ReleaseTemporaryRT(tempId);
     Graphics::ExecuteCommandBuffer(release);
     EXPECT_EQ(Shader::GetGlobalTexture(tempId), nullptr);
-    EXPECT_EQ(RenderTexture::GetTemporary({8, 8, RenderTextureFormat::ARGB32, 0}, FilterMode::Point), temporary);
+    EXPECT_EQ(RenderTexture::GetTemporary({8, 8, RenderTextureFormat::ARGB32, 0}, FilterMode::Point),
+              temporary);
     RenderTexture::ReleaseTemporary(temporary);
 }
 
@@ -162,7 +164,8 @@ TEST_F(CommandBufferTest, ATargetThatIsNoRenderTextureIsAnErrorAndDrawsNothing) 
     cmd.SetRenderTarget(RenderTargetIdentifier("_NoSuchTexture"));
     Graphics::ExecuteCommandBuffer(cmd);
     EXPECT_EQ(log.Count(LogLevel::Error, "is not a render texture"), 2);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "CommandBuffer: the render target '_NoSuchTexture' is not a render texture"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "CommandBuffer: the render target '_NoSuchTexture' is not a render texture"));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST_F(DeviceTest, OneDeviceAtATimeAndTheHeadlessOneSetsTheScreenSize) {
     EXPECT_GE(first->Caps().maxFragmentUniformVectors, 224);
     EXPECT_EQ(GraphicsDevice::CreateHeadless(), nullptr);
     EXPECT_EQ(GraphicsDevice::CreateNull(), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error, "GraphicsDevice: a device exists already; one device per process"), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error, "GraphicsDevice: a device exists already; one device per process"),
+              2);
     first.reset();
     EXPECT_EQ(GraphicsDevice::Current(), nullptr);
     auto second = GraphicsDevice::CreateNull(20, 30);
@@ -56,7 +57,7 @@ TEST_F(DeviceTest, OneDeviceAtATimeAndTheHeadlessOneSetsTheScreenSize) {
     EXPECT_NE(second->Serial(), 0u);
 }
 
-TEST_F(DeviceTest, ResourcesMadeBeforeTheDeviceAndUnderAnEarlierOneAreCreatedOnFirstUse) {
+TEST_F(DeviceTest, ResourcesMadeBeforeTheDeviceOrUnderAnEarlierOneAreCreatedOnFirstUse) {
     auto mesh = MakeQuad(1.0f);
     auto texture = std::make_shared<Texture2D>(1, 1);
     texture->SetPixel(0, 0, Color::Green());
@@ -68,9 +69,9 @@ TEST_F(DeviceTest, ResourcesMadeBeforeTheDeviceAndUnderAnEarlierOneAreCreatedOnF
     for (int round = 0; round < 2; ++round) {
         auto device = GraphicsDevice::CreateHeadless({32, 32});
         ASSERT_NE(device, nullptr);
-        ASSERT_EQ(Graphics::PrewarmShaders(), 0);
-        Step();
+        Step();  // without an explicit prewarm the first frame compiles everything before drawing
         EXPECT_TRUE(Near(Centre(), Color::Green())) << round << " " << ToString(Centre());
+        EXPECT_GT(device->Stats().programs, 5);
     }
 }
 
@@ -92,7 +93,8 @@ TEST_F(DeviceTest, TheNullDeviceDrawsNothingButCullsSoVisibilityWorks) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Screenshot: the frame cannot be read back (no GL device)"));
     RenderTexture rt(16, 16);
     ASSERT_TRUE(rt.Create());
-    EXPECT_EQ(device->Stats().textureBytes, 16 * 16 * 4 + RenderSystem::Get().ScreenTarget()->Width() * 60 * 8);
+    EXPECT_EQ(device->Stats().textureBytes,
+              16 * 16 * 4 + RenderSystem::Get().ScreenTarget()->Width() * 60 * 8);
 }
 
 TEST_F(DeviceTest, AWindowedDeviceRendersToTheScreenAndPresentsToTheWindow) {

@@ -30,8 +30,9 @@ struct Placement {
 
 TEST_F(LightingTest, LitCubeAppearsWhereWorldToScreenPointsWithItsLitAndShadedSides) {
     const Color albedo(0.5f, 0.4f, 0.3f, 1.0f);
-    const Color lit = albedo * 1.2f, shaded = albedo * 0.2f;
-    const Placement placements[] = {{{0, 0, 0}, {0, 2, -4}}, {{1, -1, 2}, {0, 1.5f, -3}}, {{-1, 0.5f, 1}, {-0.5f, 2, -4}}};
+    const Color lit = albedo, shaded = albedo * 0.2f;
+    const Placement placements[] = {
+        {{0, 0, 0}, {0, 2, -4}}, {{1, -1, 2}, {0, 1.5f, -3}}, {{-1, 0.5f, 1}, {-0.5f, 2, -4}}};
     Camera& camera = MakeCamera();
     MeshRenderer& cube = MakeRenderer("Cube", MakeCube(1.0f), LitMaterial(albedo));
     for (const Placement& p : placements) {
@@ -69,7 +70,8 @@ TEST_F(LightingTest, FacesTurnedAwayAreCulledAndTheNearerCubeHidesTheFartherOne)
     // From inside a cube only back faces would be seen; they are culled.
     camera.GetTransform().SetPosition({0, 0, 2});
     Step();
-    EXPECT_TRUE(Near(ScreenPixel(kWidth / 2, kHeight / 2), Color::Black())) << ToString(ScreenPixel(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(Near(ScreenPixel(kWidth / 2, kHeight / 2), Color::Black()))
+        << ToString(ScreenPixel(kWidth / 2, kHeight / 2));
 }
 
 }  // namespace

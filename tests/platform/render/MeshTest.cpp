@@ -36,15 +36,14 @@ TEST(MeshTest, BadDataIsRefusedWithAMessageAndLeavesTheMeshAsItWas) {
     EXPECT_EQ(mesh->Version(), version + 1);  // only the good frame changed it
     EXPECT_EQ(mesh->Triangles(0).size(), 6u);
     EXPECT_EQ(mesh->BlendShapeCount(), 1);
-    const std::vector<std::string> expected{
-        "Mesh 'Q': SetNormals has 3 entries for 4 vertices",
-        "Mesh 'Q': SetUVs channel 2 (channels are 0 and 1)",
-        "Mesh 'Q': SetColors has 5 entries for 4 vertices",
-        "Mesh 'Q': SetTriangles needs three indices per triangle, got 2",
-        "Mesh 'Q': triangle index 4 is out of range (4 vertices)",
-        "Mesh 'Q': blend shape 's' needs one delta per vertex (4)",
-        "Mesh 'Q': frames of blend shape 's' must come by rising weight",
-        "Mesh 'Q': blend shape 't' frame weight must be above 0"};
+    const std::vector<std::string> expected{"Mesh 'Q': SetNormals has 3 entries for 4 vertices",
+                                            "Mesh 'Q': SetUVs channel 2 (channels are 0 and 1)",
+                                            "Mesh 'Q': SetColors has 5 entries for 4 vertices",
+                                            "Mesh 'Q': SetTriangles needs three indices per triangle, got 2",
+                                            "Mesh 'Q': triangle index 4 is out of range (4 vertices)",
+                                            "Mesh 'Q': blend shape 's' needs one delta per vertex (4)",
+                                            "Mesh 'Q': frames of blend shape 's' must come by rising weight",
+                                            "Mesh 'Q': blend shape 't' frame weight must be above 0"};
     EXPECT_EQ(log.Texts(LogLevel::Error), expected);
 }
 

@@ -48,13 +48,15 @@ TEST_F(ParticleTest, LocalSpaceParticlesMoveWithTheirObject) {
     ParticleSystemRenderer& r = MakeEmitter();
     r.SetLocalSpace(true);
     r.GetTransform().SetPosition({0.7f, 0, 0});
-    r.SetParticles(std::vector<Vector3>{{0, 0, 0}}, std::vector<float>{0.4f}, std::vector<Color>{Color::Red()});
+    r.SetParticles(std::vector<Vector3>{{0, 0, 0}}, std::vector<float>{0.4f},
+                   std::vector<Color>{Color::Red()});
     Step();
     EXPECT_TRUE(Near(ScreenPixelAt(camera, {0.7f, 0, 0}), Color::Red()));
     EXPECT_TRUE(Near(ScreenPixelAt(camera, {0, 0, 0}), Color::Black()));
     r.SetParticles(std::vector<Vector3>{{0, 0, 0}}, std::vector<float>{0.4f}, std::vector<Color>{});
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "ParticleSystemRenderer 'Particles': SetParticles needs as many sizes and colours as positions"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error,
+        "ParticleSystemRenderer 'Particles': SetParticles needs as many sizes and colours as positions"));
     EXPECT_EQ(r.ParticleCount(), 1);
 }
 

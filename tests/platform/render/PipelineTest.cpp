@@ -12,8 +12,12 @@ class LambdaPass : public RenderPass {
 public:
     using Setter = std::function<void(LambdaPass&, CommandBuffer&, const CameraData&)>;
     using Executor = std::function<void(RenderContext&, const CameraData&)>;
-    LambdaPass(RenderPassEvent event, Setter setup, Executor execute, std::function<void(CommandBuffer&)> cleanup = {})
-        : RenderPass(event), _setup(std::move(setup)), _execute(std::move(execute)), _cleanup(std::move(cleanup)) {}
+    LambdaPass(RenderPassEvent event, Setter setup, Executor execute,
+               std::function<void(CommandBuffer&)> cleanup = {})
+        : RenderPass(event),
+          _setup(std::move(setup)),
+          _execute(std::move(execute)),
+          _cleanup(std::move(cleanup)) {}
     void Setup(CommandBuffer& cmd, const CameraData& camera) override {
         if (_setup)
             _setup(*this, cmd, camera);
@@ -63,12 +67,17 @@ TEST_F(PipelineTest, PassesRunAtTheirEventsBetweenTheStagesOncePerCamera) {
     feature->onCreate = [&] { journal.Add("Create"); };
     auto at = [&](RenderPassEvent e, std::string name) {
         feature->passes.push_back(std::make_unique<LambdaPass>(
-            e, [&journal, name](LambdaPass&, CommandBuffer&, const CameraData&) { journal.Add("Setup " + name); },
+            e,
+            [&journal, name](LambdaPass&, CommandBuffer&, const CameraData&) {
+                journal.Add("Setup " + name);
+            },
             [this, &journal, name](RenderContext&, const CameraData& camera) {
                 std::string seen;
                 if (camera.rendersToScreen) {
                     const Color c = CameraPixel({0, 0, 0});
-                    seen = Near(c, Color::Black()) ? " sees clear" : Near(c, Color::Red()) ? " sees opaque" : " sees glass";
+                    seen = Near(c, Color::Black()) ? " sees clear"
+                           : Near(c, Color::Red()) ? " sees opaque"
+                                                   : " sees glass";
                 }
                 journal.Add(name + seen);
             },
@@ -83,12 +92,24 @@ TEST_F(PipelineTest, PassesRunAtTheirEventsBetweenTheStagesOncePerCamera) {
     Pipeline().AddFeature(feature);
     Step(2);
 
-    std::vector<std::string> frame = {"Setup BeforeUI", "Setup AfterTransparent", "Setup AfterOpaque",
-                                      "Setup BeforeOpaque", "Setup BeforeTransparent", "Setup AfterCameraDepth",
-                                      "BeforeOpaque sees clear", "AfterOpaque sees opaque", "AfterCameraDepth sees opaque",
-                                      "BeforeTransparent sees opaque", "AfterTransparent sees glass", "BeforeUI sees glass",
-                                      "Cleanup BeforeUI", "Cleanup AfterTransparent", "Cleanup AfterOpaque",
-                                      "Cleanup BeforeOpaque", "Cleanup BeforeTransparent", "Cleanup AfterCameraDepth"};
+    std::vector<std::string> frame = {"Setup BeforeUI",
+                                      "Setup AfterTransparent",
+                                      "Setup AfterOpaque",
+                                      "Setup BeforeOpaque",
+                                      "Setup BeforeTransparent",
+                                      "Setup AfterCameraDepth",
+                                      "BeforeOpaque sees clear",
+                                      "AfterOpaque sees opaque",
+                                      "AfterCameraDepth sees opaque",
+                                      "BeforeTransparent sees opaque",
+                                      "AfterTransparent sees glass",
+                                      "BeforeUI sees glass",
+                                      "Cleanup BeforeUI",
+                                      "Cleanup AfterTransparent",
+                                      "Cleanup AfterOpaque",
+                                      "Cleanup BeforeOpaque",
+                                      "Cleanup BeforeTransparent",
+                                      "Cleanup AfterCameraDepth"};
     std::vector<std::string> offscreen = frame;
     for (std::string& s : offscreen)
         if (auto p = s.find(" sees"); p != std::string::npos)
@@ -172,7 +193,8 @@ TEST_F(PipelineTest, APassDrawsTheRenderersItFiltersIntoATemporaryTargetAndCompo
     EXPECT_TRUE(Near(CameraPixel({0.6f, 0, 0}), Color::Green())) << ToString(CameraPixel({0.6f, 0, 0}));
     EXPECT_TRUE(Near(CameraPixel({-0.6f, 0, 0}), Color::Red()));
     // The glass was drawn blue into the small target, composited, then drawn itself over it.
-    EXPECT_TRUE(Near(CameraPixel({0, -1.2f, 0}), {0.5f, 0.5f, 1.0f, 1.0f}, 0.03f)) << ToString(CameraPixel({0, -1.2f, 0}));
+    EXPECT_TRUE(Near(CameraPixel({0, -1.2f, 0}), {0.5f, 0.5f, 1.0f, 1.0f}, 0.03f))
+        << ToString(CameraPixel({0, -1.2f, 0}));
     EXPECT_EQ(Shader::GetGlobalTexture(smallId), nullptr);  // released in the clean-up
 }
 
@@ -241,7 +263,8 @@ TEST_F(PipelineTest, BlitToDepthCopiesTheSceneDepthSoThatFeatureDrawsAreHiddenBe
         const Vector3 s = Camera::Main()->WorldToScreenPoint(p);
         return blobs[static_cast<std::size_t>(static_cast<int>(s.y) * kWidth + static_cast<int>(s.x))];
     };
-    EXPECT_TRUE(Near(blobAt({-0.5f, 0, 1}), Color::Clear())) << ToString(blobAt({-0.5f, 0, 1}));  // behind the wall
+    EXPECT_TRUE(Near(blobAt({-0.5f, 0, 1}), Color::Clear()))
+        << ToString(blobAt({-0.5f, 0, 1}));  // behind the wall
     EXPECT_TRUE(Near(blobAt({0.6f, 0, 1}), Color::Green()));
     EXPECT_TRUE(Near(CameraPixel({0.6f, 0, 1}), Color::Black()));  // only the feature drew the blob
 }

@@ -27,8 +27,8 @@ void main() { o_Color = vec4(v_World * 0.1 + 0.5, 1.0) * _Color; }
 )";
 
 namespace {
-void AddFace(std::vector<Vector3>& v, std::vector<Vector3>& n, std::vector<Vector2>& uv, std::vector<std::uint32_t>& t,
-             const Vector3& normal, const Vector3& up, float half) {
+void AddFace(std::vector<Vector3>& v, std::vector<Vector3>& n, std::vector<Vector2>& uv,
+             std::vector<std::uint32_t>& t, const Vector3& normal, const Vector3& up, float half) {
     // Seen from outside (looking along -normal) the corners go clockwise.
     const Vector3 right = glm::cross(up, -normal);
     const auto base = static_cast<std::uint32_t>(v.size());

@@ -43,8 +43,8 @@ protected:
 
     // A camera at `position` looking at `target`, tagged MainCamera.
     Camera& MakeCamera(const Vector3& position = {0, 0, 0}, const Vector3& target = {0, 0, 1});
-    MeshRenderer& MakeRenderer(const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
-                               const Vector3& position = {0, 0, 0});
+    MeshRenderer& MakeRenderer(const std::string& name, std::shared_ptr<Mesh> mesh,
+                               std::shared_ptr<Material> material, const Vector3& position = {0, 0, 0});
     // The screen's pixel (origin bottom left) after the last frame.
     Color ScreenPixel(int x, int y);
     Color ScreenPixelAt(const Camera& camera, const Vector3& world);

@@ -28,7 +28,7 @@ TEST_F(RenderTextureTest, ATextureIsCreatedBlankAndIsBlankAgainAfterRelease) {
     rt->Release();
     EXPECT_FALSE(rt->IsCreated());
     EXPECT_EQ(device->Stats().textureBytes, bytes - 8 * 4 * 4 * 2);  // colour and depth
-    for (const Color& c : ReadAll(*rt))  // used again: created again, blank
+    for (const Color& c : ReadAll(*rt))                              // used again: created again, blank
         ASSERT_EQ(c, Color::Clear());
     EXPECT_TRUE(rt->IsCreated());
 }
@@ -52,14 +52,16 @@ TEST_F(RenderTextureTest, SizesAndChangesOfACreatedTextureAreRefused) {
     rt.SetName("Paint");
     ASSERT_TRUE(rt.Create());
     EXPECT_FALSE(rt.SetDescriptor({8, 8, RenderTextureFormat::ARGB32, 0}));
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "RenderTexture 'Paint': cannot change a created render texture; Release it first"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error, "RenderTexture 'Paint': cannot change a created render texture; Release it first"));
     rt.Release();
     EXPECT_TRUE(rt.SetDescriptor({8, 8, RenderTextureFormat::ARGB32, 0}));
     EXPECT_EQ(rt.Width(), 8);
 }
 
 TEST_F(RenderTextureTest, TemporariesAreReusedByDescriptorAndFreedWhenIdle) {
+    for (int i = 0; i < 10; ++i)
+        RenderTexture::TrimTemporaries(8);  // what earlier users released goes first
     const RenderTextureDescriptor d{16, 8, RenderTextureFormat::ARGB32, 0};
     auto a = RenderTexture::GetTemporary(d);
     auto b = RenderTexture::GetTemporary(d);
@@ -90,7 +92,8 @@ TEST_F(NoFloatTargetsTest, FloatFormatsFallBackToEightBitsWithOneWarningPerForma
         Fill(rt, Color(2.0f, 0.5f, 0.0f, 1.0f));
         EXPECT_TRUE(Near(ReadAll(*rt)[0], {1.0f, 0.5f, 0.0f, 1.0f}));  // clamped to 8 bits
     }
-    EXPECT_EQ(log.Count(LogLevel::Warning, "RenderTexture: the GPU cannot draw into ARGBFloat; using ARGB32"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "RenderTexture: the GPU cannot draw into ARGBFloat; using ARGB32"),
+              1);
 }
 
 }  // namespace

@@ -31,16 +31,19 @@ TEST_F(ScreenshotTest, APngOfTheLastFrameKeepsUpAtTheTopAndHoldsTheOverlay) {
     EXPECT_TRUE(Near(image->GetPixel(static_cast<int>(top.x), static_cast<int>(top.y)), Color::Red()));
     EXPECT_TRUE(Near(image->GetPixel(10, 10), Color::White()));
     EXPECT_TRUE(Near(image->GetPixel(20, 10), Color::Black()));
-    EXPECT_TRUE(Near(image->GetPixel(static_cast<int>(top.x), kHeight - 1 - static_cast<int>(top.y)), Color::Black()));
+    EXPECT_TRUE(Near(image->GetPixel(static_cast<int>(top.x), kHeight - 1 - static_cast<int>(top.y)),
+                     Color::Black()));
 
     RenderSystem::Get().RemoveOverlay(id);
     Step();
     std::vector<ColorRGBA8> pixels;
     int w = 0, h = 0;
     ASSERT_TRUE(Screenshot::ReadFrame(pixels, w, h));
-    EXPECT_EQ(pixels[static_cast<std::size_t>((h - 1 - 10) * w + 10)], (ColorRGBA8{0, 0, 0, 255}));  // top row first
+    EXPECT_EQ(pixels[static_cast<std::size_t>((h - 1 - 10) * w + 10)],
+              (ColorRGBA8{0, 0, 0, 255}));  // top row first
     EXPECT_FALSE(Screenshot::Capture(dir.Path() / "missing" / "frame.png"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Screenshot: cannot write " + (dir.Path() / "missing" / "frame.png").string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Screenshot: cannot write " + (dir.Path() / "missing" / "frame.png").string()));
 }
 
 }  // namespace

@@ -81,17 +81,20 @@ TEST(ShaderParserTest, MalformedHeadersNameTheFileAndLine) {
         {"@shader A\n@vertex\n", "x.shader:2: @vertex outside a @pass"},
         {"@shader A\n@pass P\n@vertex\nx\n@vertex\n", "x.shader:5: second @vertex in pass 'P'"},
         {"@shader A\n@blend One\n" + pass, "x.shader:2: @blend needs Off or two (or four) blend factors"},
-        {"@shader A\n@blend One Twice\n" + pass, "x.shader:2: @blend needs Off or two (or four) blend factors"},
+        {"@shader A\n@blend One Twice\n" + pass,
+         "x.shader:2: @blend needs Off or two (or four) blend factors"},
         {"@shader A\n@zwrite Maybe\n" + pass, "x.shader:2: @zwrite needs On or Off"},
         {"@shader A\n@cull Sideways\n" + pass, "x.shader:2: @cull needs Back, Front or Off"},
         {"@shader A\n@property _C colour\n" + pass,
          "x.shader:2: @property kind must be float, int, color, vector, matrix or texture"},
         {"@shader A\n@property _C color 1 1\n" + pass, "x.shader:2: @property _C needs 4 default value(s)"},
         {"@shader A\n@property _F float x\n" + pass, "x.shader:2: @property _F: 'x' is not a number"},
-        {"@shader A\n@property _T texture pink\n" + pass, "x.shader:2: texture default must be white, black, gray or clear"},
+        {"@shader A\n@property _T texture pink\n" + pass,
+         "x.shader:2: texture default must be white, black, gray or clear"},
         {"@shader A\n@stencil On\n" + pass, "x.shader:2: unknown directive @stencil"},
         {"@shader A\n@tag Forward\n" + pass, "x.shader:2: @tag needs one value, inside a @pass"},
-        {"@shader A\n@pass P\n@vertex\nvoid main(){}\n", "x.shader:4: pass 'P' needs a @vertex and a @fragment section"},
+        {"@shader A\n@pass P\n@vertex\nvoid main(){}\n",
+         "x.shader:4: pass 'P' needs a @vertex and a @fragment section"},
     };
     for (const Case& c : cases) {
         ShaderDecl d;

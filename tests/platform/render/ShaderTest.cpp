@@ -46,7 +46,8 @@ TEST_F(ShaderTest, ACompileErrorIsLoggedWithFileAndLineAndTheRendererDrawsMagent
     ASSERT_NE(shader, nullptr);
     EXPECT_FALSE(shader->Prewarm());
     EXPECT_FALSE(shader->IsSupported());
-    EXPECT_EQ(log.Count(LogLevel::Error, file.string() + ":9: "), 1) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+    EXPECT_EQ(log.Count(LogLevel::Error, file.string() + ":9: "), 1)
+        << ::testing::PrintToString(log.Texts(LogLevel::Error));
     EXPECT_EQ(log.Count(LogLevel::Error, "shader 'Test/Broken', pass 'Forward', fragment"), 1);
 
     Camera& camera = MakeCamera({0, 0, -4});
@@ -70,9 +71,10 @@ TEST_F(ShaderTest, ShadersAreFoundByTheNameInTheirHeaderUnderTheContentRoot) {
     auto found = Shader::Find("Test/Broken");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->File(), "shaders/a.shader");
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "Shader: 'Test/Broken' is declared by both shaders/a.shader and shaders/sub/b.shader; "
-                             "using the first"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning,
+                     "Shader: 'Test/Broken' is declared by both shaders/a.shader and shaders/sub/b.shader; "
+                     "using the first"));
     EXPECT_EQ(Shader::Find("Test/Broken"), found);
     EXPECT_EQ(Shader::Find("Test/Missing"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Shader::Find: no shader named 'Test/Missing' under " +
@@ -82,6 +84,23 @@ TEST_F(ShaderTest, ShadersAreFoundByTheNameInTheirHeaderUnderTheContentRoot) {
                              "Shader: shaders/c.shader:4: pass 'P' needs a @vertex and a @fragment section"));
     EXPECT_EQ(Graphics::PrewarmShaders(), 1);  // the broken fragment stage
     EXPECT_EQ(log.Count(LogLevel::Error, "shaders/a.shader:9: "), 1);
+    Paths::SetContentRoot({});
+}
+
+TEST_F(ShaderTest, CheckingTheFilesReportsHeaderErrorsAndTakenNamesWithoutCompiling) {
+    EXPECT_TRUE(Shader::CheckFiles().empty())
+        << ::testing::PrintToString(Shader::CheckFiles());  // the game's own
+    TempDir dir;
+    const std::string good = "@shader Test/A\n@pass P\n@vertex\nvoid main(){}\n@fragment\nvoid main(){}\n";
+    Write(dir.Path() / "shaders" / "a.shader", good);
+    Write(dir.Path() / "shaders" / "b.shader", good);
+    Write(dir.Path() / "shaders" / "c.shader", "@shader Test/C\n@ztest Sometimes\n");
+    Write(dir.Path() / "shaders" / "notes.txt", "not a shader");
+    Paths::SetContentRoot(dir.Path());
+    const std::vector<std::string> expected{
+        "shaders/b.shader: the shader name 'Test/A' is taken by shaders/a.shader",
+        "shaders/c.shader:2: @ztest needs Less, LEqual, Equal, GEqual, Greater, NotEqual, Always or Never"};
+    EXPECT_EQ(Shader::CheckFiles(), expected);
     Paths::SetContentRoot({});
 }
 
@@ -187,7 +206,8 @@ TEST_F(ShaderTest, ArraysOf256VectorsAndFloatsAndAnIntCountReachTheShaderFromABl
         cmd.DrawRenderer(quad, material, 0, 0);
         Graphics::ExecuteCommandBuffer(cmd);
         const Color got = ReadAll(*target).at(0);
-        EXPECT_TRUE(Near(got, {count / 256.0f, 0.5f, count / 256.0f, 0.75f}, 1e-4f)) << count << " " << ToString(got);
+        EXPECT_TRUE(Near(got, {count / 256.0f, 0.5f, count / 256.0f, 0.75f}, 1e-4f))
+            << count << " " << ToString(got);
     }
 }
 
@@ -200,7 +220,8 @@ TEST(MapCompileLogTest, NamesTheFileOfEachSourceStringAndKeepsOtherLines) {
     const Case cases[] = {
         {"0:12(5): error: `x' undeclared\n", {"shaders/a.shader:12: error: `x' undeclared"}},
         {"ERROR: 0:7: 'y' : syntax error\n", {"shaders/a.shader:7: 'y' : syntax error"}},
-        {"1:3(1): warning: unused\n0:4(2): error: bad\n", {"<shader prelude>:3: warning: unused", "shaders/a.shader:4: error: bad"}},
+        {"1:3(1): warning: unused\n0:4(2): error: bad\n",
+         {"<shader prelude>:3: warning: unused", "shaders/a.shader:4: error: bad"}},
         {"2:1(1): error: elsewhere\nlinker said no\n\n", {"2:1(1): error: elsewhere", "linker said no"}},
     };
     for (const Case& c : cases)

@@ -52,7 +52,8 @@ protected:
         GameObject& lower = Create("Lower", &upper.GetTransform());
         lower.GetTransform().SetLocalPosition({1, 0, 0});
         auto mesh = MakeBar();
-        mesh->SetBindPoses({upper.GetTransform().WorldToLocalMatrix(), lower.GetTransform().WorldToLocalMatrix()});
+        mesh->SetBindPoses(
+            {upper.GetTransform().WorldToLocalMatrix(), lower.GetTransform().WorldToLocalMatrix()});
         auto& skin = arm.AddComponent<SkinnedMeshRenderer>();
         skin.SetSharedMesh(mesh);
         skin.SetBones({Ref<Transform>(upper.GetTransform()), Ref<Transform>(lower.GetTransform())});
@@ -162,7 +163,8 @@ TEST_F(SkinningTest, BlendShapeWeightsMoveVerticesByFrameAndBeyondTheLastFrame) 
         Mesh baked;
         skin.BakeMesh(baked);
         EXPECT_LT(glm::distance(baked.Vertices()[0], c.vertex0), 1e-5f) << c.right << " " << c.up;
-        EXPECT_LT(glm::distance(baked.Vertices()[3], mesh->Vertices()[3] + right[3] * (c.right / 100.0f)), 1e-5f);
+        EXPECT_LT(glm::distance(baked.Vertices()[3], mesh->Vertices()[3] + right[3] * (c.right / 100.0f)),
+                  1e-5f);
     }
     skin.SetBlendShapeWeight(2, 10);
     skin.SetBlendShapeWeight(-1, 10);

@@ -22,11 +22,14 @@ TEST_F(Texture2DTest, PngFilesRoundTripWithTheBottomRowFirstInMemoryAndOnTheGpu)
     texture->SetFilter(FilterMode::Point);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            texture->SetPixel(x, y, Color::FromRGBA8(static_cast<std::uint8_t>(x * 100), static_cast<std::uint8_t>(y * 200), 7, 255));
+            texture->SetPixel(x, y,
+                              Color::FromRGBA8(static_cast<std::uint8_t>(x * 100),
+                                               static_cast<std::uint8_t>(y * 200), 7, 255));
     TempDir dir;
     const auto file = dir.Path() / "t.png";
     const std::vector<std::uint8_t> png = texture->EncodeToPNG();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     auto loaded = Texture2D::LoadFile(file);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Width(), 3);
@@ -52,7 +55,8 @@ TEST_F(Texture2DTest, ChangesReachTheGpuOnApplyAndFilteringFollowsTheFilterMode)
     EXPECT_TRUE(Near(Through(texture, 4, 1)[1], Color::Red()));
     texture->SetFilter(FilterMode::Bilinear);
     // Texel centres at 0.25 and 0.75; the target's second texel samples u = 0.375.
-    EXPECT_TRUE(Near(Through(texture, 4, 1)[1], {1.0f, 0.25f, 0.25f, 1.0f}, 0.02f)) << ToString(Through(texture, 4, 1)[1]);
+    EXPECT_TRUE(Near(Through(texture, 4, 1)[1], {1.0f, 0.25f, 0.25f, 1.0f}, 0.02f))
+        << ToString(Through(texture, 4, 1)[1]);
 }
 
 TEST_F(Texture2DTest, MissingAndBrokenFilesAndWrongPixelCountsAreErrors) {

@@ -15,7 +15,8 @@ namespace {
 class ContentValidatorTest : public SceneFileTest {};
 
 TEST_F(ContentValidatorTest, EveryContentFileIsCheckedByItsKindAndEveryErrorListed) {
-    Write("scenes/Good.json", R"({"kind": "scene", "objects": [{"name": "A", "components": [{"type": "Counter"}]},
+    Write("scenes/Good.json",
+          R"({"kind": "scene", "objects": [{"name": "A", "components": [{"type": "Counter"}]},
                                                               {"prefab": "prefabs/Good.json"}]})");
     Write("prefabs/Good.json", R"({"kind": "prefab", "root": {"name": "G"}})");
     Write("prefabs/Bad.json", R"({"kind": "prefab", "root": {"name": "B", "layer": -1}})");
@@ -34,15 +35,18 @@ TEST_F(ContentValidatorTest, EveryContentFileIsCheckedByItsKindAndEveryErrorList
 
     const ContentReport report = ContentValidator::CheckAll(registry);
     EXPECT_EQ(report.files, 8u);
-    EXPECT_EQ(report.errors,
-              (std::vector<std::string>{
-                  "anim/walk.clip.json: clip check of anim/walk.clip.json",
-                  "build.json: $.scenes[1]: missing scene 'scenes/Gone.json' (expected an existing file below the "
-                  "content root)",
-                  "data/BadPose.json: $.type: expected the name of a registered data type, got the string \"Posture\"",
-                  "misc/Unknown.json: $.kind: expected one of scene, prefab, build, data or a registered asset kind, "
-                  "got nothing",
-                  "prefabs/Bad.json: $.root.layer: -1 is out of range (expected 0 to 31)"}));
+    EXPECT_EQ(
+        report.errors,
+        (std::vector<std::string>{
+            "anim/walk.clip.json: clip check of anim/walk.clip.json",
+            "build.json: $.scenes[1]: missing scene 'scenes/Gone.json' (expected an existing file below the "
+            "content root)",
+            "data/BadPose.json: $.type: expected the name of a registered data type, got the string "
+            "\"Posture\"",
+            "misc/Unknown.json: $.kind: expected one of scene, prefab, build, data or a registered asset "
+            "kind, "
+            "got nothing",
+            "prefabs/Bad.json: $.root.layer: -1 is out of range (expected 0 to 31)"}));
     EXPECT_EQ(Counter::awakes, 0);  // built, checked and thrown away without waking
     EXPECT_EQ(engine.Scenes().Active().ObjectCount(), 0u);
 }
@@ -51,8 +55,8 @@ TEST_F(ContentValidatorTest, AMissingContentFolderIsAnError) {
     Paths::SetContentRoot(content.Path() / "nowhere");
     const ContentReport report = ContentValidator::CheckAll(registry);
     EXPECT_EQ(report.files, 0u);
-    EXPECT_EQ(report.errors,
-              (std::vector<std::string>{(content.Path() / "nowhere").string() + ": the content folder does not exist"}));
+    EXPECT_EQ(report.errors, (std::vector<std::string>{(content.Path() / "nowhere").string() +
+                                                       ": the content folder does not exist"}));
 }
 
 TEST(GameContentTest, TheGameFlowContentHasNoErrors) {
@@ -61,7 +65,8 @@ TEST(GameContentTest, TheGameFlowContentHasNoErrors) {
     RegisterDiagnosticsComponents(registry);
     RegisterAnimationComponents(registry);
     Paths::SetContentRoot({});
-    for (const char* file : {"build.json", "scenes/Manager.json", "scenes/Level1.json", "prefabs/LevelButtons.json"}) {
+    for (const char* file :
+         {"build.json", "scenes/Manager.json", "scenes/Level1.json", "prefabs/LevelButtons.json"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ContentValidator::CheckFile(file, registry), std::vector<std::string>{});
     }

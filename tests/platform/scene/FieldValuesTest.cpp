@@ -9,7 +9,9 @@ namespace {
 class FieldValuesTest : public SceneFileTest {
 protected:
     void SetUp() override {
-        Write("poses/Idle.json", R"({"kind": "data", "type": "Pose", "fields": {"title": "idle", "points": [[0, 1, 0]], "frames": 4}})");
+        Write(
+            "poses/Idle.json",
+            R"({"kind": "data", "type": "Pose", "fields": {"title": "idle", "points": [[0, 1, 0]], "frames": 4}})");
         Write("textures/t.txt", "texels");
     }
 };

@@ -6,10 +6,13 @@
 #include "game_flow/LevelManager.h"
 #include "game_flow/Registration.h"
 #include "game_flow/TapHandler.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/Registration.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneWriter.h"
 #include "testing/EngineTest.h"
 #include "testing/TempDir.h"
 
@@ -57,9 +60,36 @@ TEST_F(GameScenesTest, TheManagerSceneLoadsTheStoredLevelAndTheLevelStartsOnTheF
     FindObjectOfType<ButtonsActions>()->NextLevel();
     Step();
     EXPECT_EQ(Settings::GetInt("CurrentLevel"), 2);
-    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 1);  // level 2 maps onto the one level scene
+    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 1);    // level 2 maps onto the one level scene
     EXPECT_FALSE(FindObjectOfType<TapHandler>()->GameStarted());  // a fresh copy of the level
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(GameScenesTest, AnAnimatorIsSetUpThroughItsSettersAndWritesItsControllerPath) {
+    RegisterAnimationComponents(registry);
+    const std::string text =
+        R"({"kind": "scene", "objects": [{"name": "Walker", "components": [{"type": "Animator",
+        "fields": {"_controller": "animation/demo/walker.controller.json", "_applyRootMotion": true, "_speed": 2,
+                   "_updateMode": "UnscaledTime"}}]}]})";
+    engine.Scenes().SetBuildList({{"Walk", [&](Scene& scene, std::string& error) {
+                                       std::vector<std::string> errors;
+                                       const bool ok = SceneFile::LoadText(text, "Walk.json", scene, nullptr,
+                                                                           registry, errors);
+                                       for (const auto& e : errors)
+                                           error += e + "\n";
+                                       return ok;
+                                   }}});
+    ASSERT_TRUE(engine.Scenes().LoadNow(0)) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+    const Animator& animator = *FindGameObject("Walker")->GetComponent<Animator>();
+    ASSERT_NE(animator.Controller(), nullptr);
+    EXPECT_TRUE(animator.ApplyRootMotion());
+    EXPECT_EQ(animator.Speed(), 2.0f);
+    EXPECT_EQ(animator.UpdateMode(), AnimatorUpdateMode::UnscaledTime);
+    std::vector<std::string> errors;
+    const std::string written = SceneWriter::WriteScene(engine.Scenes().Active(), registry, errors);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_NE(written.find("\"_controller\": \"animation/demo/walker.controller.json\""), std::string::npos)
+        << written;
 }
 
 }  // namespace

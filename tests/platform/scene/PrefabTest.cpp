@@ -128,13 +128,15 @@ TEST_F(PrefabTest, APrefabThatCannotLoadLogsItsErrorsAndInstantiatesNothing) {
     log.Clear();
     EXPECT_EQ(Prefabs::Instantiate("prefabs/Bad.json"), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{"prefabs/Bad.json: $.root.components[0].type: unknown component type 'Nope' "
-                                        "(expected a registered component type)",
-                                        "Instantiate: prefab 'prefabs/Bad.json' could not be loaded"}));
+              (std::vector<std::string>{
+                  "prefabs/Bad.json: $.root.components[0].type: unknown component type 'Nope' "
+                  "(expected a registered component type)",
+                  "Instantiate: prefab 'prefabs/Bad.json' could not be loaded"}));
     EXPECT_EQ(engine.Service<PrefabLibrary>().Count(), 0u);
     EXPECT_EQ(Prefabs::Instantiate("../Enemy.json"), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "../Enemy.json: Content path '../Enemy.json' leads outside the content "
-                                              "root (expected a prefab path inside the content root)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "../Enemy.json: Content path '../Enemy.json' leads outside the content "
+                             "root (expected a prefab path inside the content root)"));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace {
 class RoundTripTest : public SceneFileTest {
 protected:
     void SetUp() override {
-        Write("poses/Idle.json", R"({"kind": "data", "type": "Pose", "fields": {"title": "idle", "frames": 4}})");
+        Write("poses/Idle.json",
+              R"({"kind": "data", "type": "Pose", "fields": {"title": "idle", "frames": 4}})");
         Write("textures/t.txt", "texels");
         Write("prefabs/Crate.json", R"({"kind": "prefab", "root": {"name": "Crate", "children": [
             {"id": "lid", "name": "Lid", "components": [{"type": "Probe", "id": "probe", "fields": {"_target": {"ref": "lid"}}}]}]}})");
@@ -108,21 +109,35 @@ TEST_F(RoundTripTest, SceneMadeInCodeIsWrittenAndReadBackWithItsValues) {
     EXPECT_EQ(r._friends[0].Get(), b2.GetComponent<Probe>());
     EXPECT_FALSE(r._friends[1]);
     EXPECT_EQ(b2.GetTransform().LocalPosition(), Vector3(0.3f, -1e-5f, 123456.7f));
-    EXPECT_LT(Quat::Angle(b2.GetTransform().LocalRotation(), Quat::AngleAxis(37.3f, Vec3::Normalized({1, 2, 3}))),
-              0.01f);
+    EXPECT_LT(
+        Quat::Angle(b2.GetTransform().LocalRotation(), Quat::AngleAxis(37.3f, Vec3::Normalized({1, 2, 3}))),
+        0.01f);
 }
 
 TEST_F(RoundTripTest, RotationsAtTheGimbalAndTheWrapAreStableAcrossWrites) {
-    const Vector3 rotations[] = {{90, 30, 0},        {89.9999f, 40, 15}, {89.9f, 40, 15},    {89, 12.3456f, 65.4321f},
-                                 {88, 1, 2},         {60, 33.33333f, 0}, {-90, 10, 20},      {270, 0, 45},
-                                 {269.5f, 100, 7},   {90.0001f, 5, 6},   {180, 0, 180},      {0, 359.99999f, 0},
-                                 {1e-6f, -1e-6f, 0}, {45, -720.5f, 1080}, {-89.99f, 5, 5},    {0.00005f, 0, 0},
-                                 {359.99995f, 180, 90}, {12.34567f, 76.54321f, 33.33333f}};
+    const Vector3 rotations[] = {{90, 30, 0},
+                                 {89.9999f, 40, 15},
+                                 {89.9f, 40, 15},
+                                 {89, 12.3456f, 65.4321f},
+                                 {88, 1, 2},
+                                 {60, 33.33333f, 0},
+                                 {-90, 10, 20},
+                                 {270, 0, 45},
+                                 {269.5f, 100, 7},
+                                 {90.0001f, 5, 6},
+                                 {180, 0, 180},
+                                 {0, 359.99999f, 0},
+                                 {1e-6f, -1e-6f, 0},
+                                 {45, -720.5f, 1080},
+                                 {-89.99f, 5, 5},
+                                 {0.00005f, 0, 0},
+                                 {359.99995f, 180, 90},
+                                 {12.34567f, 76.54321f, 33.33333f}};
     for (const Vector3& e : rotations) {
         SCOPED_TRACE(::testing::Message() << e.x << " " << e.y << " " << e.z);
-        const std::string scene = R"({"kind": "scene", "objects": [{"name": "R", "transform": {"rotation": [)" +
-                                  std::to_string(e.x) + ", " + std::to_string(e.y) + ", " + std::to_string(e.z) +
-                                  "]}}]}";
+        const std::string scene =
+            R"({"kind": "scene", "objects": [{"name": "R", "transform": {"rotation": [)" +
+            std::to_string(e.x) + ", " + std::to_string(e.y) + ", " + std::to_string(e.z) + "]}}]}";
         ASSERT_TRUE(LoadScene(scene));
         WrittenTwice();
         EXPECT_LT(Quat::Angle(Find("R")->GetTransform().LocalRotation(), Quat::Euler(e)), 0.01f);
@@ -165,12 +180,13 @@ TEST_F(RoundTripTest, WhatCannotBeWrittenIsReportedAndLeftOut) {
     p._pose = std::make_shared<Pose>();
     std::vector<std::string> errors;
     const std::string text = SceneWriter::WriteScene(engine.Scenes().Active(), registry, errors);
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "'A': a component of the unregistered type testing::(anonymous namespace)::Unregistered "
-                          "was left out",
-                          "'A': Probe._target: refers to 'Kept', which is neither written with it nor a prefab; "
-                          "written as null",
-                          "'A': Probe._pose: the Pose was made in code and has no content path; written as null"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  "'A': a component of the unregistered type testing::(anonymous namespace)::Unregistered "
+                  "was left out",
+                  "'A': Probe._target: refers to 'Kept', which is neither written with it nor a prefab; "
+                  "written as null",
+                  "'A': Probe._pose: the Pose was made in code and has no content path; written as null"}));
     EXPECT_NE(text.find("\"_target\": null"), std::string::npos);
 }
 

@@ -16,13 +16,14 @@ protected:
 };
 
 TEST_F(SceneLoadTest, ABadSceneIsNotLoadedAndTheCurrentOneKeepsRunning) {
-    Write("scenes/Good.json", R"({"kind": "scene", "objects": [{"name": "Ticker", "components": [{"type": "Counter"}]}]})");
+    Write("scenes/Good.json",
+          R"({"kind": "scene", "objects": [{"name": "Ticker", "components": [{"type": "Counter"}]}]})");
     // Errors after objects that were already built: nothing of them may wake.
     Write("scenes/Bad.json", R"({"kind": "scene", "objects": [
         {"name": "Early", "components": [{"type": "Counter"}, {"type": "Counter"}]},
         {"name": "Broken", "components": [{"type": "Limits", "fields": {"Health": 0}}, {"type": "Missing"}]}]})");
-    engine.Scenes().SetBuildList(
-        {{"Good", SceneFile::Builder("scenes/Good.json", registry)}, {"Bad", SceneFile::Builder("scenes/Bad.json", registry)}});
+    engine.Scenes().SetBuildList({{"Good", SceneFile::Builder("scenes/Good.json", registry)},
+                                  {"Bad", SceneFile::Builder("scenes/Bad.json", registry)}});
     ASSERT_TRUE(engine.Scenes().LoadNow(0));
     Step(3);
     Counter& ticker = *Find("Ticker")->GetComponent<Counter>();
@@ -36,12 +37,14 @@ TEST_F(SceneLoadTest, ABadSceneIsNotLoadedAndTheCurrentOneKeepsRunning) {
     EXPECT_EQ(ticker.updates, updates + 2);
     EXPECT_EQ(Counter::awakes, 1);
     EXPECT_EQ(Find("Early"), nullptr);
-    EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{
-                  "Scene 'Bad' (build index 1) was not loaded: \n"
-                  "scenes/Bad.json: $.objects[1].components[0].fields.Health: 0 is out of range (expected at least 1)\n"
-                  "scenes/Bad.json: $.objects[1].components[1].type: unknown component type 'Missing' (expected a "
-                  "registered component type)"}));
+    EXPECT_EQ(
+        log.Texts(LogLevel::Error),
+        (std::vector<std::string>{
+            "Scene 'Bad' (build index 1) was not loaded: \n"
+            "scenes/Bad.json: $.objects[1].components[0].fields.Health: 0 is out of range (expected at least "
+            "1)\n"
+            "scenes/Bad.json: $.objects[1].components[1].type: unknown component type 'Missing' (expected a "
+            "registered component type)"}));
 }
 
 TEST_F(SceneLoadTest, BehavioursSwitchedOffInTheFileAreNotEnabled) {
@@ -77,15 +80,19 @@ TEST_F(SceneLoadTest, BuildListEntriesOutsideTheRootOrMissingAreRefused) {
     std::vector<SceneEntry> entries;
     std::vector<std::string> errors;
     EXPECT_FALSE(BuildList::LoadText(R"({"kind": "build", "scenes": ["scenes/Manager.json", "../Level1.json",
-        "scenes/Level2.json", "/abs.json", 3]})", "build.json", &registry, entries, errors));
+        "scenes/Level2.json", "/abs.json", 3]})",
+                                     "build.json", &registry, entries, errors));
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(errors,
               (std::vector<std::string>{
-                  "build.json: $.scenes[1]: Content path '../Level1.json' leads outside the content root (expected a "
+                  "build.json: $.scenes[1]: Content path '../Level1.json' leads outside the content root "
+                  "(expected a "
                   "scene path inside the content root)",
-                  "build.json: $.scenes[2]: missing scene 'scenes/Level2.json' (expected an existing file below the "
+                  "build.json: $.scenes[2]: missing scene 'scenes/Level2.json' (expected an existing file "
+                  "below the "
                   "content root)",
-                  "build.json: $.scenes[3]: Content path '/abs.json' is absolute; content paths are relative to the "
+                  "build.json: $.scenes[3]: Content path '/abs.json' is absolute; content paths are relative "
+                  "to the "
                   "content root (expected a scene path inside the content root)",
                   "build.json: $.scenes[4]: expected the content path of a scene file, got the integer 3"}));
 }
@@ -98,16 +105,19 @@ TEST_F(SceneLoadTest, FilesOutsideTheContentRootAreRefusedAlsoThroughLinks) {
     std::vector<std::string> errors;
     Scene& scene = engine.Scenes().Active();
     EXPECT_FALSE(SceneFile::Load("../Escape.json", scene, nullptr, registry, errors));
-    EXPECT_EQ(errors, (std::vector<std::string>{"../Escape.json: Content path '../Escape.json' leads outside the "
-                                                "content root (expected a scene path inside the content root)"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"../Escape.json: Content path '../Escape.json' leads outside the "
+                                        "content root (expected a scene path inside the content root)"}));
     const auto linked = Errors(R"({"kind": "scene", "objects": [{"prefab": "prefabs/linked/Secret.json"}]})");
     ASSERT_EQ(linked.size(), 1u);
-    EXPECT_EQ(linked[0].rfind("scenes/Test.json: $.objects[0].prefab: Content path 'prefabs/linked/Secret.json' leads "
-                              "outside the content root ",
-                              0),
+    EXPECT_EQ(linked[0].rfind(
+                  "scenes/Test.json: $.objects[0].prefab: Content path 'prefabs/linked/Secret.json' leads "
+                  "outside the content root ",
+                  0),
               0u)
         << linked[0];
-    EXPECT_TRUE(linked[0].ends_with(" through a symbolic link (expected a prefab path inside the content root)"));
+    EXPECT_TRUE(
+        linked[0].ends_with(" through a symbolic link (expected a prefab path inside the content root)"));
 }
 
 }  // namespace

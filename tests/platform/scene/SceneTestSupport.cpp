@@ -24,21 +24,23 @@ void RegisterTestComponents(ComponentRegistry& registry) {
         .Field("title", &Pose::title)
         .Field("points", &Pose::points)
         .Field("frames", &Pose::frames, FieldRange::AtLeast(1));
-    registry.AddAsset<Texture>("texture", AssetNaming::Path, [](const AssetRequest& request, std::string& error) {
-        std::string bytes;
-        if (Files::ReadAll(request.file, bytes, error) != Files::ReadResult::Ok) {
-            error = "no texture file there";
-            return std::shared_ptr<const Texture>();
-        }
-        return std::make_shared<const Texture>(Texture{bytes});
-    });
-    registry.AddAsset<Shader>("shader", AssetNaming::Name, [](const AssetRequest& request, std::string& error) {
-        if (request.key != "Unlit" && request.key != "Paint") {
-            error = "the shaders are Unlit and Paint";
-            return std::shared_ptr<const Shader>();
-        }
-        return std::make_shared<const Shader>(Shader{request.key});
-    });
+    registry.AddAsset<Texture>("texture", AssetNaming::Path,
+                               [](const AssetRequest& request, std::string& error) {
+                                   std::string bytes;
+                                   if (Files::ReadAll(request.file, bytes, error) != Files::ReadResult::Ok) {
+                                       error = "no texture file there";
+                                       return std::shared_ptr<const Texture>();
+                                   }
+                                   return std::make_shared<const Texture>(Texture{bytes});
+                               });
+    registry.AddAsset<Shader>("shader", AssetNaming::Name,
+                              [](const AssetRequest& request, std::string& error) {
+                                  if (request.key != "Unlit" && request.key != "Paint") {
+                                      error = "the shaders are Unlit and Paint";
+                                      return std::shared_ptr<const Shader>();
+                                  }
+                                  return std::make_shared<const Shader>(Shader{request.key});
+                              });
     registry.Add<Probe>("Probe")
         .Field("_flag", &Probe::_flag)
         .Field("_count", &Probe::_count)

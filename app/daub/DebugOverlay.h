@@ -1,0 +1,48 @@
+#pragma once
+// The debug overlay (F1 or --debug-overlay): the frame rate from the frame-rate tool, the level and the
+// frame, pause and time scale, and the route's sampled paths and thresholds drawn over the world. It draws
+// into the screen after the interface, so screenshots and videos show it too.
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace daub::app {
+
+class ImGuiLayer;
+class TimeControls;
+
+class DebugOverlay {
+public:
+    static constexpr int kOverlayOrder = 5000;  // above the interface
+
+    DebugOverlay(Engine& engine, SDL_Window* window, TimeControls& time);
+    ~DebugOverlay();
+    DebugOverlay(const DebugOverlay&) = delete;
+    DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+    bool Visible() const { return _visible; }
+    void SetVisible(bool visible) { _visible = visible; }
+    void Toggle() { _visible = !_visible; }
+    // True when the overlay's panel takes this pointer event from the game.
+    bool HandleEvent(const SDL_Event& event);
+
+private:
+    void Draw();
+    void Panel();
+    void DrawRoute(float pixelScale);
+
+    Engine& _engine;
+    SDL_Window* _window;
+    TimeControls& _time;
+    std::unique_ptr<ImGuiLayer> _layer;
+    RenderSystem::OverlayId _overlay = 0;
+    bool _visible = false;
+    bool _drawRoute = true;
+    bool _failed = false;
+};
+
+}  // namespace daub::app

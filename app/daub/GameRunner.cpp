@@ -1,0 +1,202 @@
+#include "app/daub/GameRunner.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "app/daub/DebugOverlay.h"
+#include "app/daub/FrameOutputs.h"
+#include "app/daub/GameContent.h"
+#include "app/daub/OutcomeWatcher.h"
+#include "app/daub/Platform.h"
+#include "app/daub/TimeControls.h"
+#include "game_flow/ButtonsActions.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Objects.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/io/Paths.h"
+#include "platform/io/Settings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Prefabs.h"
+
+namespace daub::app {
+
+namespace {
+
+// Headless runs without a script tap once, the way a player starts the level.
+std::vector<PointerAction> FirstTap() {
+    return {{0.5, PointerActionType::Press, {0.5f, 0.5f}, 0.0}, {0.6, PointerActionType::Release, {0.5f, 0.5f}, 0.0}};
+}
+
+std::unique_ptr<Platform> OpenPlatform(const RunnerOptions& options, std::ostream& err, std::string& error) {
+    if (options.mode == RunMode::Headless)
+        return OpenHeadlessPlatform(options, error);
+    if (options.mode == RunMode::Window)
+        return OpenWindowPlatform(options, error);
+    if (DisplayAvailable()) {
+        if (auto window = OpenWindowPlatform(options, error))
+            return window;
+        err << "daub: no window (" << error << "); running headless\n";
+        error.clear();
+    }
+    return OpenHeadlessPlatform(options, error);
+}
+
+// The button the victory and defeat screens will have.
+void Advance(LevelOutcome outcome) {
+    ButtonsActions* buttons = FindObjectOfType<ButtonsActions>();
+    if (!buttons)
+        return;
+    if (outcome == LevelOutcome::Victory)
+        buttons->NextLevel();
+    else
+        buttons->RestartLevel();
+}
+
+}  // namespace
+
+RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& err) {
+    RunReport report;
+    RunnerOptions options = given;
+    ConfigureFolders(options);
+
+    GameContent content;
+    std::vector<std::string> errors;
+    if (!LoadGameContent(content, errors)) {
+        for (const std::string& e : errors)
+            err << e << "\n";
+        err << "daub: the content under " << Paths::ContentRoot().string() << " has "
+            << errors.size() << (errors.size() == 1 ? " error" : " errors") << "\n";
+        report.exitCode = kExitBadInput;
+        return report;
+    }
+    std::vector<PointerAction> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        if (!ScriptedInput::Load(options.inputScript, script, error)) {
+            err << "daub: " << error << "\n";
+            report.exitCode = kExitBadInput;
+            return report;
+        }
+    }
+
+    std::string error;
+    std::unique_ptr<Platform> platform = OpenPlatform(options, err, error);
+    if (!platform) {
+        err << "daub: cannot show frames: " << error << "\n";
+        report.exitCode = kExitCannotRun;
+        return report;
+    }
+    report.window = platform->IsWindow();
+    const bool headless = !report.window;
+    if (headless && options.mode == RunMode::Auto && options.screenshotsDir.empty() && options.videoPath.empty())
+        options.screenshotsDir = (Settings::Folder() / "screenshots").string();
+    if (headless && options.inputScript.empty())
+        script = FirstTap();
+
+    out << "daub: " << (report.window ? "window" : "headless") << ", content " << Paths::ContentRoot().string()
+        << ", progress in " << Settings::Folder().string() << "\n";
+    if (!options.screenshotsDir.empty())
+        out << "daub: a screenshot every " << options.screenshotEvery << " frames in " << options.screenshotsDir
+            << "\n";
+    FrameOutputs outputs;
+    if (!outputs.Open(options, report.window ? 60.0f : 1.0f / options.frameTime, out, error)) {
+        err << "daub: " << error << "\n";
+        report.exitCode = kExitBadInput;
+        return report;
+    }
+
+    std::optional<ScriptedInput> scripted;
+    RunVerdict verdict(options.until);
+    StopReason reason = StopReason::Quit;
+    {
+        Engine engine;
+        engine.Service<PrefabLibrary>().SetRegistry(&content.registry);
+        engine.Service<RenderSystem>();
+        InputSystem& input = engine.Service<InputSystem>();
+        if (!script.empty() || headless) {
+            scripted.emplace(script);
+            input.SetSource(&*scripted);
+        } else {
+            input.SetSource(platform->Pointer());
+        }
+        std::optional<InputRecorder> recorder;
+        if (!options.recordPath.empty())
+            recorder.emplace(engine);
+        OutcomeWatcher watcher(engine);
+        TimeControls time;
+        DebugOverlay overlay(engine, platform->Window(), time);
+        overlay.SetVisible(options.debugOverlay);
+        platform->SetEventFilter([&overlay](const SDL_Event& event) { return overlay.HandleEvent(event); });
+
+        const Clock& clock = engine.GetClock();
+        const std::optional<long> limit =
+            options.frames ? std::nullopt
+            : headless     ? std::optional<long>(static_cast<long>(std::ceil(kHeadlessLimitSeconds / options.frameTime)))
+                           : std::nullopt;
+        const bool advance = options.until == StopCondition::None;
+        std::optional<std::pair<double, LevelOutcome>> pendingAdvance;
+
+        engine.Scenes().SetBuildList(std::move(content.scenes));
+        engine.Scenes().RequestLoad(0);
+        for (;;) {
+            const PlatformRequests requests = platform->PumpEvents();
+            if (requests.quit) {
+                reason = StopReason::Quit;
+                break;
+            }
+            if (requests.toggleOverlay)
+                overlay.Toggle();
+            if (requests.togglePause)
+                time.TogglePause();
+
+            engine.Step(platform->NextFrameSeconds());
+            const long frame = static_cast<long>(clock.frameCount);
+            outputs.AfterFrame(frame, err);
+
+            bool wanted = false;
+            for (const OutcomeRecord& outcome : watcher.Take()) {
+                report.outcomes.push_back(outcome);
+                if (verdict.Record(outcome)) {
+                    wanted = true;
+                    break;
+                }
+                out << DescribeOutcome(outcome) << "\n";
+                if (advance)
+                    pendingAdvance.emplace(clock.realTime + kAdvanceDelay, outcome.kind);
+            }
+            if (wanted) {
+                reason = StopReason::Outcome;
+                break;
+            }
+            if (pendingAdvance && clock.realTime >= pendingAdvance->first) {
+                Advance(pendingAdvance->second);
+                pendingAdvance.reset();
+            }
+            if (options.frames && frame >= *options.frames) {
+                reason = StopReason::Frames;
+                break;
+            }
+            if (limit && frame >= *limit) {
+                reason = StopReason::Limit;
+                break;
+            }
+        }
+
+        report.frames = static_cast<long>(clock.frameCount);
+        report.summary = verdict.Summary(reason, watcher.Level(), report.frames, clock.realTime);
+        report.exitCode = verdict.ExitCode(reason);
+        if (recorder && !recorder->Save(options.recordPath, error))
+            err << "daub: " << error << "\n";
+        platform->SetEventFilter(nullptr);
+        input.SetSource(nullptr);
+    }
+    outputs.Close(out, err);
+    report.screenshots = outputs.Screenshots();
+    out << report.summary << "\n";
+    out.flush();
+    return report;
+}
+
+}  // namespace daub::app

@@ -1,0 +1,32 @@
+#pragma once
+// One run of the game as the command line asks: the content and the settings folders, a window or the
+// headless device, the frame loop with its stop conditions, scripted or recorded input, screenshots and
+// video, and the debug overlay. Progress goes to `out`, problems to `err`; the last line of `out` tells
+// the outcome and the exit status agrees with it (see RunVerdict).
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/daub/RunVerdict.h"
+#include "app/daub/RunnerOptions.h"
+
+namespace daub::app {
+
+struct RunReport {
+    int exitCode = kExitOk;
+    std::string summary;
+    long frames = 0;
+    int screenshots = 0;
+    bool window = false;
+    std::vector<OutcomeRecord> outcomes;
+};
+
+// Seconds after an outcome before the runner presses the level's next-level (or restart) button, while
+// the run goes on and the victory and defeat screens have not landed.
+inline constexpr double kAdvanceDelay = 2.5;
+// Headless runs without --frames stop after this much game, whatever happens.
+inline constexpr double kHeadlessLimitSeconds = 600.0;
+
+RunReport RunGame(const RunnerOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace daub::app

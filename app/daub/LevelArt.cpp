@@ -1,0 +1,32 @@
+#include "app/daub/LevelArt.h"
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace daub::app {
+
+LevelArt& LevelArt::Get() {
+    return Engine::Current().Service<LevelArt>();
+}
+
+std::shared_ptr<Mesh> LevelArt::Shape(MeshShape shape, const Vector3& size, int segments) {
+    const ShapeKey key{shape, size.x, size.y, size.z, segments};
+    auto& mesh = _shapes[key];
+    if (!mesh)
+        mesh = Shapes::Build(shape, size, segments).ToMesh("Shape");
+    return mesh;
+}
+
+std::shared_ptr<Material> LevelArt::Paint(const std::string& shader, const Color& color) {
+    const PaintKey key{shader, color.r, color.g, color.b, color.a};
+    auto it = _paints.find(key);
+    if (it != _paints.end())
+        return it->second;
+    auto material = Material::Create(shader);
+    if (material)
+        material->SetColor("_Color", color);
+    _paints.emplace(key, material);
+    return material;
+}
+
+}  // namespace daub::app

@@ -1,0 +1,40 @@
+#pragma once
+// Geometry for level dressing made in code: boxes, spheres, cylinders, cones, capsules, planes, discs
+// and ribbons along a path. Every triangle faces outward (clockwise seen from outside).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Types.h"
+
+namespace daub {
+
+class Mesh;
+
+namespace app {
+
+enum class MeshShape { Box, Sphere, Cylinder, Cone, Capsule, Plane, Disc };
+
+struct MeshData {
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<std::uint32_t> triangles;
+
+    // Appends `other` placed by `placement` (normals follow the placement's rotation and scale).
+    void Append(const MeshData& other, const Matrix4x4& placement);
+    // A mesh with white vertex colours, so that the material's colour shows unchanged.
+    std::shared_ptr<Mesh> ToMesh(std::string name) const;
+};
+
+namespace Shapes {
+
+// Centred on the origin and fitting `size` (width, height, depth). `segments` is the number of steps
+// around round shapes (at least 3). Capsules take their radius from the smaller of width and depth.
+MeshData Build(MeshShape shape, const Vector3& size, int segments);
+// A flat strip of `width` along `points`, facing up; points closer than a millimetre are merged.
+MeshData Ribbon(const std::vector<Vector3>& points, float width);
+
+}  // namespace Shapes
+}  // namespace app
+}  // namespace daub
