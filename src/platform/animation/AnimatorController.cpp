@@ -39,20 +39,6 @@ bool ModeFits(AnimatorParameterType type, ConditionMode mode) {
     return false;
 }
 
-std::string TypeName(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float:
-            return "float";
-        case AnimatorParameterType::Int:
-            return "integer";
-        case AnimatorParameterType::Bool:
-            return "bool";
-        case AnimatorParameterType::Trigger:
-            return "trigger";
-    }
-    return "?";
-}
-
 }  // namespace
 
 int AnimatorController::StateIndex(std::string_view name) const {
@@ -168,7 +154,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Create(AnimatorCon
                 return fail(label + "parameter '" + cond.parameter + "' does not exist");
             const AnimatorParameterType type = c->_parameters[p].type;
             if (!ModeFits(type, cond.mode))
-                return fail(label + "parameter '" + cond.parameter + "' is a " + TypeName(type) +
+                return fail(label + "parameter '" + cond.parameter + "' is a " + std::string(ToString(type)) +
                             ", which cannot be tested with '" + std::string(ToString(cond.mode)) + "'");
             if (!std::isfinite(cond.threshold))
                 return fail(label + "the threshold for '" + cond.parameter + "' is not finite");

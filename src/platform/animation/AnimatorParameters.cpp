@@ -7,8 +7,7 @@
 
 namespace daub {
 
-namespace {
-std::string_view TypeName(AnimatorParameterType type) {
+std::string_view ToString(AnimatorParameterType type) {
     switch (type) {
         case AnimatorParameterType::Float:
             return "float";
@@ -21,7 +20,6 @@ std::string_view TypeName(AnimatorParameterType type) {
     }
     return "?";
 }
-}  // namespace
 
 void AnimatorParameters::Declare(std::string name, AnimatorParameterType type, float defaultValue,
                                  bool defaultFlag) {
@@ -48,7 +46,7 @@ AnimatorParameter* AnimatorParameters::Access(std::string_view name, AnimatorPar
             continue;
         if (p.type != type) {
             Log::Warning("Animator '" + _ownerName + "': parameter '" + std::string(name) + "' is a " +
-                         std::string(TypeName(p.type)) + ", not a " + std::string(TypeName(type)));
+                         std::string(ToString(p.type)) + ", not a " + std::string(ToString(type)));
             return nullptr;
         }
         return &p;

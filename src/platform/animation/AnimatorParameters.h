@@ -9,6 +9,9 @@ namespace daub {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
+// "float", "integer", "bool" or "trigger".
+std::string_view ToString(AnimatorParameterType type);
+
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Float;
