@@ -80,28 +80,25 @@ void DontDestroyOnLoad(GameObject& object) {
 }
 
 GameObject* FindWithTag(std::string_view tag) {
-    for (Scene* scene : Engine::Current().Scenes().Loaded())
-        for (const auto& object : scene->Objects())
-            if (!object->IsDestroyRequested() && object->ActiveInHierarchy() && object->CompareTag(tag))
-                return object.get();
-    return nullptr;
+    GameObject* found = nullptr;
+    VisitObjects(false, [&](GameObject& object) { return object.CompareTag(tag) && (found = &object); });
+    return found;
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> found;
-    for (Scene* scene : Engine::Current().Scenes().Loaded())
-        for (const auto& object : scene->Objects())
-            if (!object->IsDestroyRequested() && object->ActiveInHierarchy() && object->CompareTag(tag))
-                found.push_back(object.get());
+    VisitObjects(false, [&](GameObject& object) {
+        if (object.CompareTag(tag))
+            found.push_back(&object);
+        return false;
+    });
     return found;
 }
 
 GameObject* FindGameObject(std::string_view name) {
-    for (Scene* scene : Engine::Current().Scenes().Loaded())
-        for (const auto& object : scene->Objects())
-            if (!object->IsDestroyRequested() && object->ActiveInHierarchy() && object->Name() == name)
-                return object.get();
-    return nullptr;
+    GameObject* found = nullptr;
+    VisitObjects(false, [&](GameObject& object) { return object.Name() == name && (found = &object); });
+    return found;
 }
 
 }  // namespace daub

@@ -31,32 +31,38 @@ void Destroy(Component& component);
 
 void DontDestroyOnLoad(GameObject& object);
 
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    std::vector<T*> found;
+// Calls `visit` for each object of the loaded scenes in creation order (active ones only unless
+// asked) until it returns true; true when it did.
+template <class Visit>
+bool VisitObjects(bool includeInactive, Visit&& visit) {
     for (Scene* scene : Engine::Current().Scenes().Loaded())
         for (const auto& object : scene->Objects()) {
             if (object->IsDestroyRequested())
                 continue;
             if (!includeInactive && !object->ActiveInHierarchy())
                 continue;
-            object->GetComponents<T>(found);
+            if (visit(*object))
+                return true;
         }
+    return false;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> found;
+    VisitObjects(includeInactive, [&](GameObject& object) {
+        object.GetComponents<T>(found);
+        return false;
+    });
     return found;
 }
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    for (Scene* scene : Engine::Current().Scenes().Loaded())
-        for (const auto& object : scene->Objects()) {
-            if (object->IsDestroyRequested())
-                continue;
-            if (!includeInactive && !object->ActiveInHierarchy())
-                continue;
-            if (T* t = object->GetComponent<T>())
-                return t;
-        }
-    return nullptr;
+    T* found = nullptr;
+    VisitObjects(includeInactive,
+                 [&](GameObject& object) { return (found = object.GetComponent<T>()) != nullptr; });
+    return found;
 }
 
 GameObject* FindWithTag(std::string_view tag);
