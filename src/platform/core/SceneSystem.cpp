@@ -66,6 +66,7 @@ bool SceneSystem::Load(int buildIndex) {
     for (const auto& object : _active->Objects())
         objects.push_back(object.get());
     Lifecycle::WakeBuiltObjects(objects);
+    OnSceneLoaded.Raise(*_active);
     return true;
 }
 

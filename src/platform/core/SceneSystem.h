@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Scene.h"
 
 namespace daub {
@@ -50,6 +51,9 @@ public:
 
     // Tears down every scene with its callbacks; the engine calls this before it goes.
     void UnloadAll();
+
+    // Raised once a loaded scene's objects have woken (services prepare for it, e.g. shaders).
+    Event<Scene&> OnSceneLoaded;
 
 private:
     bool Load(int buildIndex);

@@ -7,8 +7,10 @@
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Culling.h"
+#include "platform/render/GraphicsDevice.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
 
 namespace daub {
 
@@ -33,10 +35,17 @@ void RenderSystem::Remove(std::vector<T*>& list, T& item, std::size_t& slot) {
 
 RenderSystem::RenderSystem(Engine& engine) : _engine(engine) {
     _hook = _engine.AddHook(EnginePhase::LateFrame, kRenderHookOrder, [this] { Render(); });
+    // Programs are compiled when a scene loads, never on the first frame that draws with them.
+    _sceneLoaded = _engine.Scenes().OnSceneLoaded.Subscribe([](Scene&) {
+        const GraphicsDevice* device = GraphicsDevice::Current();
+        if (device && !device->IsNull())
+            Shader::PrewarmAll();
+    });
 }
 
 RenderSystem::~RenderSystem() {
     _engine.RemoveHook(_hook);
+    _engine.Scenes().OnSceneLoaded.Unsubscribe(_sceneLoaded);
 }
 
 RenderSystem* RenderSystem::Find() {

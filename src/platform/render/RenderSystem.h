@@ -77,6 +77,7 @@ private:
 
     Engine& _engine;
     Engine::HookId _hook = 0;
+    Event<Scene&>::Id _sceneLoaded = 0;
     RenderPipeline _pipeline;
     std::vector<Renderer*> _renderers;
     std::vector<Camera*> _cameras;

@@ -230,3 +230,42 @@ TEST(MapCompileLogTest, NamesTheFileOfEachSourceStringAndKeepsOtherLines) {
 
 }  // namespace
 }  // namespace daub::testing
+
+namespace daub::testing {
+namespace {
+
+class SceneLoadShaderTest : public RenderTest {};
+
+TEST_F(SceneLoadShaderTest, AShaderMadeWhileASceneBuildsIsCompiledByTheLoadNotByItsFirstDraw) {
+    static std::shared_ptr<Shader> made;
+    made = Shader::FromSource(R"(@shader Test/MadeAtLoad
+@pass P
+@vertex
+void main() { gl_Position = ObjectToClipPos(a_Position); }
+@fragment
+out vec4 o_Color;
+void main() { o_Color = vec4(1.0); }
+)",
+                              "made.shader");
+    engine.Scenes().SetBuildList({{"level", [this](Scene& scene, std::string&) {
+                                       GameObject& cam = scene.CreateGameObject("Camera");
+                                       cam.SetTag("MainCamera");
+                                       cam.GetTransform().SetPosition({0, 0, -3});
+                                       cam.AddComponent<Camera>();
+                                       GameObject& cube = scene.CreateGameObject("Cube");
+                                       cube.AddComponent<MeshFilter>().SetSharedMesh(MakeCube(1));
+                                       cube.AddComponent<MeshRenderer>().SetSharedMaterial(
+                                           std::make_shared<Material>(made));
+                                       return true;
+                                   }}});
+    const int before = device->Stats().programs;
+    ASSERT_TRUE(engine.Scenes().LoadNow(0));
+    EXPECT_EQ(device->Stats().programs, before + 1);
+    Step(2);
+    EXPECT_EQ(device->Stats().programs, before + 1);
+    EXPECT_GT(RenderSystem::Get().LastFrameStats().drawCalls, 0u);
+    made.reset();
+}
+
+}  // namespace
+}  // namespace daub::testing
