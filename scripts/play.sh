@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and runs the game.
+# Installs what is missing, builds the release preset and runs the game: in a window where a display is
+# available, else headless (printing the outcome and writing screenshots into the data folder).
+# Options go to the game: scripts/play.sh --help
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target daub_demo
-exec build/release/app/demo/daub_demo "$@"
+cmake --build --preset release --target daub
+exec build/release/app/daub/daub "$@"

@@ -7,6 +7,7 @@ packages=(
   libglm-dev libbullet-dev libsdl2-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libimgui-dev
 )
 
 missing=()

@@ -1,5 +1,5 @@
 #pragma once
-// Every type the game's content files may name: the engine's, the game folders' and the level dressing.
+// Every type content files may name: those of the engine and the game folders, and the level dressing.
 #include "platform/scene/ComponentRegistry.h"
 
 namespace daub::app {

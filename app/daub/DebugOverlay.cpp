@@ -1,7 +1,7 @@
 #include "app/daub/DebugOverlay.h"
 
-#include <algorithm>
 #include <imgui.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,7 +181,8 @@ void DebugOverlay::DrawRoute(float pixelScale) {
         ImVec2 at;
         if (Project(*camera, waypoint->Position(), pixelScale, at)) {
             draw->AddCircle(at, 6.0f, IM_COL32(255, 255, 255, 255), 16, 2.0f);
-            draw->AddText(ImVec2(at.x + 8.0f, at.y - 7.0f), IM_COL32(255, 255, 255, 255), waypoint->Name().c_str());
+            draw->AddText(ImVec2(at.x + 8.0f, at.y - 7.0f), IM_COL32(255, 255, 255, 255),
+                          waypoint->Name().c_str());
         }
         for (const ThresholdMark& mark : ThresholdMarks(*waypoint)) {
             ImVec2 p;

@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/daub/ContentTypes.h"
-#include "platform/core/Engine.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
+#include "platform/scene/ContentValidator.h"
 #include "platform/scene/SceneFile.h"
 
 namespace daub::app {
@@ -31,15 +32,9 @@ void ConfigureFolders(const RunnerOptions& options) {
         Paths::SetContentRoot({});
         const char* env = std::getenv("DAUB_ASSETS");
         std::error_code ec;
-        const bool here = std::filesystem::exists(Paths::ContentRoot() / kBuildList, ec);
-#ifdef DAUB_SOURCE_ASSETS
         // Started from another folder than the repository's: the tree the executable was built from.
-        if ((!env || !*env) && !here)
+        if ((!env || !*env) && !std::filesystem::exists(Paths::ContentRoot() / kBuildList, ec))
             Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
-#else
-        (void)env;
-        (void)here;
-#endif
     }
     if (!options.dataDir.empty()) {
         const auto folder = Absolute(options.dataDir);
@@ -59,23 +54,16 @@ bool LoadGameContent(GameContent& content, std::vector<std::string>& errors) {
         errors.push_back(std::string(kBuildList) + ": expected the manager scene and at least one level");
         return false;
     }
-    // A scene that cannot be built would only show when the level manager reaches it.
-    Engine staging;
-    for (std::size_t i = 0; i < content.scenes.size(); ++i) {
-        Scene scene(staging, content.scenes[i].name, static_cast<int>(i));
-        std::string error;
-        if (content.scenes[i].build(scene, error))
-            continue;
-        std::istringstream lines(error);
-        bool any = false;
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty()) {
-                errors.push_back(line);
-                any = true;
-            }
-        if (!any)
-            errors.push_back("scene '" + content.scenes[i].name + "' cannot be built");
-    }
+    // A scene with errors would only show when the level manager reaches it; the validator builds each one
+    // without waking it. The list itself has been read without errors above.
+    std::ifstream file(Paths::ContentRoot() / kBuildList);
+    const nlohmann::json list = nlohmann::json::parse(file, nullptr, false);
+    if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
+        return true;
+    for (const auto& scene : list["scenes"])
+        if (scene.is_string())
+            for (std::string& e : ContentValidator::CheckFile(scene.get<std::string>(), content.registry))
+                errors.push_back(std::move(e));
     return errors.empty();
 }
 

@@ -26,7 +26,8 @@ namespace {
 
 // Headless runs without a script tap once, the way a player starts the level.
 std::vector<PointerAction> FirstTap() {
-    return {{0.5, PointerActionType::Press, {0.5f, 0.5f}, 0.0}, {0.6, PointerActionType::Release, {0.5f, 0.5f}, 0.0}};
+    return {{0.5, PointerActionType::Press, {0.5f, 0.5f}, 0.0},
+            {0.6, PointerActionType::Release, {0.5f, 0.5f}, 0.0}};
 }
 
 std::unique_ptr<Platform> OpenPlatform(const RunnerOptions& options, std::ostream& err, std::string& error) {
@@ -66,8 +67,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     if (!LoadGameContent(content, errors)) {
         for (const std::string& e : errors)
             err << e << "\n";
-        err << "daub: the content under " << Paths::ContentRoot().string() << " has "
-            << errors.size() << (errors.size() == 1 ? " error" : " errors") << "\n";
+        err << "daub: the content under " << Paths::ContentRoot().string() << " has " << errors.size()
+            << (errors.size() == 1 ? " error" : " errors") << "\n";
         report.exitCode = kExitBadInput;
         return report;
     }
@@ -90,16 +91,20 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     }
     report.window = platform->IsWindow();
     const bool headless = !report.window;
-    if (headless && options.mode == RunMode::Auto && options.screenshotsDir.empty() && options.videoPath.empty())
+    if (headless && options.mode == RunMode::Auto && options.screenshotsDir.empty() &&
+        options.videoPath.empty())
         options.screenshotsDir = (Settings::Folder() / "screenshots").string();
     if (headless && options.inputScript.empty())
         script = FirstTap();
+    // Nobody watches a headless run: without a frame count it plays to the first outcome.
+    if (headless && !options.frames && options.until == StopCondition::None)
+        options.until = StopCondition::End;
 
-    out << "daub: " << (report.window ? "window" : "headless") << ", content " << Paths::ContentRoot().string()
-        << ", progress in " << Settings::Folder().string() << "\n";
+    out << "daub: " << (report.window ? "window" : "headless") << ", content "
+        << Paths::ContentRoot().string() << ", progress in " << Settings::Folder().string() << "\n";
     if (!options.screenshotsDir.empty())
-        out << "daub: a screenshot every " << options.screenshotEvery << " frames in " << options.screenshotsDir
-            << "\n";
+        out << "daub: a screenshot every " << options.screenshotEvery << " frames in "
+            << options.screenshotsDir << "\n";
     FrameOutputs outputs;
     if (!outputs.Open(options, report.window ? 60.0f : 1.0f / options.frameTime, out, error)) {
         err << "daub: " << error << "\n";
@@ -131,10 +136,10 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         platform->SetEventFilter([&overlay](const SDL_Event& event) { return overlay.HandleEvent(event); });
 
         const Clock& clock = engine.GetClock();
-        const std::optional<long> limit =
-            options.frames ? std::nullopt
-            : headless     ? std::optional<long>(static_cast<long>(std::ceil(kHeadlessLimitSeconds / options.frameTime)))
-                           : std::nullopt;
+        // Zero: no limit.
+        const long limit = options.frames || !headless
+                               ? 0
+                               : static_cast<long>(std::ceil(kHeadlessLimitSeconds / options.frameTime));
         const bool advance = options.until == StopCondition::None;
         std::optional<std::pair<double, LevelOutcome>> pendingAdvance;
 
@@ -178,7 +183,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 reason = StopReason::Frames;
                 break;
             }
-            if (limit && frame >= *limit) {
+            if (limit > 0 && frame >= limit) {
                 reason = StopReason::Limit;
                 break;
             }

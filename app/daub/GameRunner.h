@@ -3,6 +3,10 @@
 // headless device, the frame loop with its stop conditions, scripted or recorded input, screenshots and
 // video, and the debug overlay. Progress goes to `out`, problems to `err`; the last line of `out` tells
 // the outcome and the exit status agrees with it (see RunVerdict).
+//
+// Headless runs without --input tap once at 0.5 s, without --frames or --until play to the first outcome,
+// and, when the mode was picked rather than forced, keep screenshots in the data folder. A run without
+// --until goes on after an outcome: the level's next-level or restart button is pressed for the player.
 #include <ostream>
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 namespace daub::app {
 

@@ -110,11 +110,18 @@ void RouteTrail::Start() {
         if (w->Trajectory() == TrajectoryType::JumpCurve) {
             flush();
             for (std::size_t i = 1; i + 1 < path.size(); ++i)
-                beads.Append(bead, glm::translate(Matrix4x4(1.0f), self.InverseTransformPoint(path[i].Position())));
+                beads.Append(bead,
+                             glm::translate(Matrix4x4(1.0f), self.InverseTransformPoint(path[i].Position())));
             continue;
         }
         for (const Subpoint& p : path)
             walk.push_back(self.InverseTransformPoint(p.Position()) + lift);
+        if (w == _startWaypoint.Get() && _leadIn > 0.0f && walk.size() >= 2) {
+            Vector3 back = walk[0] - walk[1];
+            back.y = 0.0f;
+            if (Vec3::SqrMagnitude(back) > 1e-8f)
+                walk.insert(walk.begin(), walk[0] + Vec3::Normalized(back) * _leadIn);
+        }
     }
     flush();
     LevelArt& art = LevelArt::Get();
@@ -158,6 +165,7 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
         .Field("_startWaypoint", &RouteTrail::_startWaypoint)
         .Field("_width", &RouteTrail::_width, FieldRange::Above(0))
         .Field("_lift", &RouteTrail::_lift)
+        .Field("_leadIn", &RouteTrail::_leadIn, FieldRange::AtLeast(0))
         .Field("_beadSize", &RouteTrail::_beadSize, FieldRange::Above(0))
         .Field("_color", &RouteTrail::_color)
         .Field("_jumpColor", &RouteTrail::_jumpColor);

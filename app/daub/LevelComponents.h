@@ -48,10 +48,10 @@ public:
     void LateUpdate() override;
 
     Ref<Transform> _target;
-    Vector3 _offset{0.0f, 4.5f, -6.5f};      // from the target, in its heading
-    Vector3 _lookOffset{0.0f, 1.2f, 3.0f};   // the point looked at, in the target's heading
-    float _followSharpness = 5.0f;           // per second: how fast the lag closes
-    float _turnSharpness = 2.5f;             // per second
+    Vector3 _offset{0.0f, 4.5f, -6.5f};     // from the target, in its heading
+    Vector3 _lookOffset{0.0f, 1.2f, 3.0f};  // the point looked at, in the target's heading
+    float _followSharpness = 5.0f;          // per second: how fast the lag closes
+    float _turnSharpness = 2.5f;            // per second
     float _fieldOfView = 60.0f;
     Color _skyColor{0.56f, 0.78f, 0.96f, 1.0f};
 
@@ -71,7 +71,8 @@ public:
 
     Ref<Waypoint> _startWaypoint;
     float _width = 1.2f;
-    float _lift = 0.03f;  // above the path, so the band does not fight with the ground
+    float _lift = 0.03f;   // above the path, so the band does not fight with the ground
+    float _leadIn = 0.0f;  // the band starts this far behind the first waypoint (where the camera looks)
     float _beadSize = 0.25f;
     Color _color{0.96f, 0.86f, 0.55f, 1.0f};
     Color _jumpColor{1.0f, 0.55f, 0.2f, 1.0f};

@@ -59,7 +59,8 @@ void Box(MeshData& out) {
             const Vector3 u = axes[(axis + 1) % 3] * 0.5f;
             const Vector3 v = axes[(axis + 2) % 3] * 0.5f;
             const Vector3 c = n * 0.5f;
-            b.Quad(b.Vertex(c - u - v, n), b.Vertex(c + u - v, n), b.Vertex(c + u + v, n), b.Vertex(c - u + v, n));
+            b.Quad(b.Vertex(c - u - v, n), b.Vertex(c + u - v, n), b.Vertex(c + u + v, n),
+                   b.Vertex(c - u + v, n));
         }
 }
 
@@ -72,7 +73,8 @@ void RingStack(MeshData& out, const std::vector<float>& polar, const std::vector
     for (std::size_t r = 0; r < polar.size(); ++r)
         for (int s = 0; s <= segments; ++s) {
             const float phi = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
-            const Vector3 n(std::sin(polar[r]) * std::cos(phi), std::cos(polar[r]), std::sin(polar[r]) * std::sin(phi));
+            const Vector3 n(std::sin(polar[r]) * std::cos(phi), std::cos(polar[r]),
+                            std::sin(polar[r]) * std::sin(phi));
             b.Vertex(n * radius + Vector3(0.0f, lift[r], 0.0f), n);
         }
     for (std::size_t r = 0; r + 1 < polar.size(); ++r)
@@ -187,8 +189,12 @@ void MeshData::Append(const MeshData& other, const Matrix4x4& placement) {
         positions.push_back(Vector3(placement * Vector4(other.positions[i], 1.0f)));
         normals.push_back(glm::normalize(normalMatrix * other.normals[i]));
     }
-    for (std::uint32_t index : other.triangles)
-        triangles.push_back(base + index);
+    // A mirroring placement turns the winding around; the faces must still face out.
+    const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
+    for (std::size_t t = 0; t + 2 < other.triangles.size(); t += 3) {
+        const std::uint32_t a = other.triangles[t], b = other.triangles[t + 1], c = other.triangles[t + 2];
+        triangles.insert(triangles.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+    }
 }
 
 std::shared_ptr<Mesh> MeshData::ToMesh(std::string name) const {

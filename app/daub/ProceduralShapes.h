@@ -21,7 +21,8 @@ struct MeshData {
     std::vector<Vector3> normals;
     std::vector<std::uint32_t> triangles;
 
-    // Appends `other` placed by `placement` (normals follow the placement's rotation and scale).
+    // Appends `other` placed by `placement` (normals follow the placement's rotation and scale; a mirroring
+    // placement keeps the faces facing out).
     void Append(const MeshData& other, const Matrix4x4& placement);
     // A mesh with white vertex colours, so that the material's colour shows unchanged.
     std::shared_ptr<Mesh> ToMesh(std::string name) const;

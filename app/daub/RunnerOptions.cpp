@@ -46,7 +46,17 @@ std::string RunnerUsage() {
            "  --assets DIR            content root (default: assets)\n"
            "  --frame-time SECONDS    fixed frame time of headless runs (default 1/60)\n"
            "  --size WxH              screen size (default 540x960)\n"
-           "  --debug-overlay         show the debug overlay\n";
+           "  --debug-overlay         show the debug overlay\n"
+           "  daub validate [folder]  check the content files without running the game\n"
+           "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
+           "to\n"
+           "the first outcome unless --frames or --until is given; when the mode was not forced they also "
+           "keep a\n"
+           "screenshot every N frames in the data folder. In a window F1 shows the debug overlay, P pauses "
+           "and\n"
+           "Escape quits.\n"
+           "Exit status: 0 victory, or the frames ran out; 1 defeat, or what --until waited for never came;\n"
+           "2 a bad command line, script or content; 3 no window and no headless graphics.\n";
 }
 
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {

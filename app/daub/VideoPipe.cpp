@@ -47,9 +47,11 @@ bool VideoPipe::Open(const std::filesystem::path& ffmpeg, const std::filesystem:
     const std::string rate = std::to_string(framesPerSecond);
     const std::string program = ffmpeg.string(), output = file.string();
     // Encoders of the common formats need even sizes.
-    std::vector<std::string> args = {program, "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
-                                     "-s", size, "-r", rate, "-i", "-", "-vf",
-                                     "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p", output};
+    std::vector<std::string> args = {program,    "-loglevel", "error",    "-y",
+                                     "-f",       "rawvideo",  "-pix_fmt", "rgba",
+                                     "-s",       size,        "-r",       rate,
+                                     "-i",       "-",         "-vf",      "scale=trunc(iw/2)*2:trunc(ih/2)*2",
+                                     "-pix_fmt", "yuv420p",   output};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -115,7 +117,8 @@ bool VideoPipe::Close(std::string& error) {
     }
     _pid = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "the encoder failed (status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+        error = "the encoder failed (status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                ")";
         return false;
     }
     return true;

@@ -28,7 +28,8 @@ public:
         }
         GraphicsDevice::ConfigureWindowAttributes();
         _window = SDL_CreateWindow("Daub", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                   options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   options.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!_window) {
             error = std::string("no OpenGL ES 3 window: ") + SDL_GetError();
             return false;
@@ -48,7 +49,9 @@ public:
     bool IsWindow() const override { return true; }
     SDL_Window* Window() const override { return _window; }
     PointerSource* Pointer() override { return &_pointer; }
-    void SetEventFilter(std::function<bool(const SDL_Event&)> filter) override { _filter = std::move(filter); }
+    void SetEventFilter(std::function<bool(const SDL_Event&)> filter) override {
+        _filter = std::move(filter);
+    }
 
     PlatformRequests PumpEvents() override {
         PlatformRequests requests;

@@ -59,6 +59,7 @@ TEST_F(ContentValidatorTest, AMissingContentFolderIsAnError) {
                                                        ": the content folder does not exist"}));
 }
 
+// The shipped level needs the whole game's types; the app's tests check it with them.
 TEST(GameContentTest, TheGameFlowContentHasNoErrors) {
     ComponentRegistry registry;
     RegisterGameFlowComponents(registry);
@@ -66,7 +67,7 @@ TEST(GameContentTest, TheGameFlowContentHasNoErrors) {
     RegisterAnimationComponents(registry);
     Paths::SetContentRoot({});
     for (const char* file :
-         {"build.json", "scenes/Manager.json", "scenes/Level1.json", "prefabs/LevelButtons.json"}) {
+         {"scenes/Manager.json", "prefabs/LevelButtons.json"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ContentValidator::CheckFile(file, registry), std::vector<std::string>{});
     }

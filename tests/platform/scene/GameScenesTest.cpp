@@ -19,15 +19,19 @@
 namespace daub::testing {
 namespace {
 
-// The game-flow scenes as they are shipped in assets/.
+// The game-flow spine as scene files: a manager scene and a level with only the game-flow parts.
 class GameScenesTest : public EngineTest {
 protected:
     void SetUp() override {
-        Paths::SetContentRoot({});
+        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path() / "content" / "flow");
         Settings::SetFolder(data.Path());
         RegisterGameFlowComponents(registry);
         RegisterDiagnosticsComponents(registry);
         engine.Service<PrefabLibrary>().SetRegistry(&registry);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Paths::SetContentRoot({});
     }
 
     TempDir data;
@@ -66,6 +70,7 @@ TEST_F(GameScenesTest, TheManagerSceneLoadsTheStoredLevelAndTheLevelStartsOnTheF
 }
 
 TEST_F(GameScenesTest, AnAnimatorIsSetUpThroughItsSettersAndWritesItsControllerPath) {
+    Paths::SetContentRoot({});  // the shipped controller
     RegisterAnimationComponents(registry);
     const std::string text =
         R"({"kind": "scene", "objects": [{"name": "Walker", "components": [{"type": "Animator",

@@ -5,12 +5,12 @@ tool=$1
 content=$2
 fail() { echo "FAIL: $*"; exit 1; }
 
-out=$("$tool" "$content/good" 2>&1)
+out=$("$tool" validate "$content/good" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "good content exited $status: $out"
 grep -q "^daub validate: 2 files under .*, no errors$" <<<"$out" || fail "good content summary: $out"
 
-out=$("$tool" "$content/bad" 2>&1)
+out=$("$tool" validate "$content/bad" 2>&1)
 status=$?
 [ "$status" -eq 1 ] || fail "bad content exited $status: $out"
 expected=(
@@ -26,7 +26,7 @@ $out"
 done
 grep -q "^daub validate: 2 files under .*, 4 errors$" <<<"$out" || fail "bad content summary: $out"
 
-"$tool" one two >/dev/null 2>&1
+"$tool" validate one two >/dev/null 2>&1
 status=$?
 [ "$status" -eq 2 ] || fail "two folders exited $status, expected 2"
 echo "daub validate behaves"

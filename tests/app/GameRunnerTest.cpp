@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/daub/FrameOutputs.h"
+#include "app/daub/GameRunner.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/io/Settings.h"
+#include "testing/TempDir.h"
+
+namespace daub::app {
+namespace {
+
+// Level 1 as a player plays it, headless at a small size (the route does not care about pixels).
+class GameRunnerTest : public ::testing::Test {
+protected:
+    RunnerOptions Options() {
+        RunnerOptions o;
+        o.mode = RunMode::Headless;
+        o.width = 108;
+        o.height = 192;
+        o.dataDir = (dir.Path() / ("data" + std::to_string(++_runs))).string();
+        return o;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const auto path = dir.Path() / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    std::string TapAt(double seconds) {
+        return Write("tap" + std::to_string(++_runs) + ".json",
+                     R"({"actions": [{"time": )" + std::to_string(seconds) +
+                         R"(, "type": "press", "x": 0.5, "y": 0.4}, {"time": )" +
+                         std::to_string(seconds + 0.1) + R"(, "type": "release"}]})");
+    }
+    RunReport Run(const RunnerOptions& options) {
+        out.str({});
+        err.str({});
+        return RunGame(options, out, err);
+    }
+    std::string LastLine() const {
+        std::string text = out.str(), line;
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);)
+            line = l;
+        return line;
+    }
+
+    testing::TempDir dir;
+    std::ostringstream out, err;
+
+private:
+    int _runs = 0;
+};
+
+TEST_F(GameRunnerTest, AScriptedTapWinsLevelOneInTheSameFramesEveryTime) {
+    RunnerOptions options = Options();
+    options.until = StopCondition::Victory;
+    options.inputScript = TapAt(1.0);
+    const RunReport first = Run(options);
+    ASSERT_EQ(first.exitCode, kExitOk) << err.str();
+    ASSERT_EQ(first.outcomes.size(), 1u);
+    EXPECT_EQ(first.outcomes[0].kind, LevelOutcome::Victory);
+    EXPECT_EQ(first.outcomes[0].level, 1);
+    EXPECT_EQ(first.outcomes[0].frame, first.frames);
+    EXPECT_EQ(LastLine(), first.summary);
+    EXPECT_TRUE(
+        std::regex_match(first.summary, std::regex(R"(level 1: victory after \d+\.\d s, \d+ frames)")))
+        << first.summary;
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 2);  // the victory stored the progress in --data-dir
+
+    options.dataDir = Options().dataDir;
+    const RunReport again = Run(options);
+    EXPECT_EQ(again.frames, first.frames);
+    EXPECT_EQ(again.summary, first.summary);
+
+    // The run waits for the tap: half a second later, thirty frames later.
+    options.dataDir = Options().dataDir;
+    options.inputScript = TapAt(1.5);
+    EXPECT_EQ(Run(options).frames, first.frames + 30);
+}
+
+TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnToTheNextLevel) {
+    RunnerOptions options = Options();
+    options.inputScript = TapAt(0.5);
+    options.frames = 900;
+    const RunReport report = Run(options);
+    ASSERT_EQ(report.exitCode, kExitOk) << err.str();
+    ASSERT_EQ(report.outcomes.size(), 1u);
+    const long won = report.outcomes[0].frame;
+    ASSERT_LT(won + static_cast<long>(kAdvanceDelay * 60), 900);
+    // The victory is told when it happens; the next-level button is pressed for the player later.
+    EXPECT_NE(out.str().find(DescribeOutcome(report.outcomes[0]) + "\n"), std::string::npos) << out.str();
+    EXPECT_EQ(report.summary, "level 2: stopped after 15.0 s, 900 frames");
+}
+
+TEST_F(GameRunnerTest, WithoutATapTheLevelWaits) {
+    RunnerOptions options = Options();
+    options.inputScript = Write("nothing.json", R"({"actions": []})");
+    options.frames = 240;
+    RunReport report = Run(options);
+    EXPECT_EQ(report.exitCode, kExitOk);
+    EXPECT_TRUE(report.outcomes.empty());
+    EXPECT_EQ(report.summary, "level 1: stopped after 4.0 s, 240 frames");
+
+    options.until = StopCondition::Victory;  // ... and what was waited for never came
+    options.dataDir = Options().dataDir;
+    report = Run(options);
+    EXPECT_EQ(report.exitCode, kExitLost);
+    EXPECT_EQ(report.frames, 240);
+}
+
+TEST_F(GameRunnerTest, AReplayOfARecordingGivesTheSameFrames) {
+    RunnerOptions options = Options();
+    options.until = StopCondition::Victory;
+    options.inputScript = TapAt(0.75);
+    options.recordPath = (dir.Path() / "recorded.json").string();
+    const RunReport recorded = Run(options);
+    ASSERT_EQ(recorded.exitCode, kExitOk) << err.str();
+
+    std::vector<PointerAction> actions;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::Load(options.recordPath, actions, error)) << error;
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].type, PointerActionType::Press);
+    EXPECT_NEAR(actions[0].point.y, 0.4f, 1e-3f);
+    EXPECT_EQ(actions[1].type, PointerActionType::Release);
+
+    RunnerOptions replay = Options();
+    replay.until = StopCondition::Victory;
+    replay.inputScript = options.recordPath;
+    const RunReport replayed = Run(replay);
+    EXPECT_EQ(replayed.frames, recorded.frames);
+    EXPECT_EQ(replayed.summary, recorded.summary);
+}
+
+TEST_F(GameRunnerTest, ScreenshotsComeEveryNFramesAsPngsOfTheScreen) {
+    RunnerOptions options = Options();
+    options.frames = 25;
+    options.screenshotEvery = 10;
+    options.screenshotsDir = (dir.Path() / "shots").string();  // made by the run
+    const RunReport report = Run(options);
+    ASSERT_EQ(report.exitCode, kExitOk) << err.str();
+    EXPECT_EQ(report.screenshots, 2);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(options.screenshotsDir))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"frame_000010.png", "frame_000020.png"}));
+
+    int w = 0, h = 0, channels = 0;
+    const std::string shot = (std::filesystem::path(options.screenshotsDir) / "frame_000020.png").string();
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 108);
+    EXPECT_EQ(h, 192);
+    // Sky above, grass below: the level is there and the camera looks along the route.
+    const auto at = [&](int x, int y) { return pixels + 4 * (y * w + x); };
+    const unsigned char* sky = at(54, 2);
+    EXPECT_GT(sky[2], sky[0] + 40) << "blue sky";
+    const unsigned char* grass = at(5, 185);
+    EXPECT_GT(grass[1], grass[0] + 40) << "green ground";
+    EXPECT_GT(grass[1], grass[2] + 40);
+    stbi_image_free(pixels);
+}
+
+TEST_F(GameRunnerTest, TheDebugOverlayDrawsIntoTheFrames) {
+    const auto frame = [&](bool overlay) {
+        RunnerOptions options = Options();
+        options.width = 270;
+        options.height = 480;
+        options.frames = 5;
+        options.screenshotEvery = 5;
+        options.debugOverlay = overlay;
+        options.screenshotsDir = (dir.Path() / (overlay ? "with" : "without")).string();
+        EXPECT_EQ(Run(options).exitCode, kExitOk) << err.str();
+        int w = 0, h = 0, channels = 0;
+        const std::string file =
+            (std::filesystem::path(options.screenshotsDir) / "frame_000005.png").string();
+        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+        std::vector<unsigned char> copy(pixels, pixels + 4 * w * h);
+        stbi_image_free(pixels);
+        return copy;
+    };
+    const auto plain = frame(false), overlaid = frame(true);
+    ASSERT_EQ(plain.size(), overlaid.size());
+    // The panel sits in the top left corner; the bottom of the frame is the game's own.
+    const auto differs = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += plain[4 * (y * 270 + x)] != overlaid[4 * (y * 270 + x)];
+        return count;
+    };
+    EXPECT_GT(differs(10, 10, 100, 40), 500);
+    EXPECT_EQ(differs(0, 470, 270, 480), 0);
+}
+
+TEST_F(GameRunnerTest, BadContentAndBadScriptsStopTheRunBeforeItStarts) {
+    const std::filesystem::path content = dir.Path() / "content";
+    std::filesystem::create_directories(content / "scenes");
+    std::ofstream(content / "build.json")
+        << R"({"kind": "build", "scenes": ["scenes/M.json", "scenes/L.json"]})";
+    std::ofstream(content / "scenes/M.json") << R"({"kind": "scene", "objects": []})";
+    std::ofstream(content / "scenes/L.json")
+        << R"({"kind": "scene", "objects": [{"name": "X", "components": [{"type": "Teleporter"}]}]})";
+    RunnerOptions options = Options();
+    options.assetsDir = content.string();
+    EXPECT_EQ(Run(options).exitCode, kExitBadInput);
+    EXPECT_NE(
+        err.str().find("scenes/L.json: $.objects[0].components[0].type: unknown component type 'Teleporter'"),
+        std::string::npos)
+        << err.str();
+
+    options = Options();
+    options.inputScript = Write("bad.json", R"({"actions": [{"time": 1, "type": "jump"}]})");
+    EXPECT_EQ(Run(options).exitCode, kExitBadInput);
+    EXPECT_NE(err.str().find("bad.json"), std::string::npos) << err.str();
+}
+
+class VideoTest : public GameRunnerTest {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        _path = path ? path : "";
+        std::filesystem::create_directories(dir.Path() / "bin");
+        setenv("PATH", (dir.Path() / "bin").c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", _path.c_str(), 1); }
+    std::string _path;
+};
+
+TEST_F(VideoTest, WithoutFfmpegTheVideoIsSkippedWithAMessage) {
+    RunnerOptions options = Options();
+    options.frames = 3;
+    options.videoPath = (dir.Path() / "run.mp4").string();
+    EXPECT_EQ(Run(options).exitCode, kExitOk);
+    EXPECT_NE(out.str().find("ffmpeg is not on PATH"), std::string::npos) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(options.videoPath));
+}
+
+TEST_F(VideoTest, EveryFrameIsPipedToFfmpegAsRawPixels) {
+    // Stands in for the encoder: keeps what it reads in the output file, its last argument.
+    const auto fake = dir.Path() / "bin" / "ffmpeg";
+    std::ofstream(fake) << "#!/bin/sh\nfor a; do out=$a; done\nexec /bin/cat > \"$out\"\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    RunnerOptions options = Options();
+    options.frames = 4;
+    options.videoPath = (dir.Path() / "run.mp4").string();
+    ASSERT_EQ(Run(options).exitCode, kExitOk) << err.str();
+    EXPECT_EQ(std::filesystem::file_size(options.videoPath), 4u * 108u * 192u * 4u);
+    EXPECT_NE(out.str().find("4 frames of video"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace daub::app

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/daub/LevelComponents.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "route/Waypoint.h"
+#include "testing/EngineTest.h"
+
+namespace daub::app {
+namespace {
+
+class LevelComponentsTest : public testing::EngineTest {
+protected:
+    void Load(std::function<void(Scene&)> build) {
+        engine.Scenes().SetBuildList({{"level", [build](Scene& scene, std::string&) {
+                                           build(scene);
+                                           return true;
+                                       }}});
+        ASSERT_TRUE(engine.Scenes().LoadNow(0));
+    }
+    static Waypoint& AddWaypoint(Scene& scene, const char* name, const Vector3& at) {
+        GameObject& o = scene.CreateGameObject(name);
+        o.GetTransform().SetPosition(at);
+        return o.AddComponent<Waypoint>();
+    }
+};
+
+TEST_F(LevelComponentsTest, TheRigStartsBehindItsTargetAndClosesTheLagAtItsSharpness) {
+    Transform* target = nullptr;
+    CameraRig* rig = nullptr;
+    Load([&](Scene& scene) {
+        target = &scene.CreateGameObject("player").GetTransform();
+        target->SetPosition({2, 0, 3});
+        target->SetRotation(Quat::Euler(0, 90, 0));  // facing +X
+        rig = &scene.CreateGameObject("rig").AddComponent<CameraRig>();
+        rig->_target = target;
+        rig->_offset = {0, 5, -7};
+        rig->_lookOffset = {0, 1, 4};
+        rig->_fieldOfView = 50;
+    });
+    Step();
+    const Transform& camera = rig->GetTransform();
+    EXPECT_NEAR(glm::distance(camera.Position(), Vector3(-5, 5, 3)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(camera.Forward(), glm::normalize(Vector3(11, -4, 0))), 0.0f, 1e-4f);
+    ASSERT_NE(rig->GetComponent<Camera>(), nullptr);
+    EXPECT_EQ(rig->GetComponent<Camera>()->FieldOfView(), 50.0f);
+
+    target->SetPosition({2, 0, 13});
+    Step();
+    // One frame of 0.02 s at a sharpness of 5 closes 1 - e^-0.1 of the 10 m gap.
+    const float closed = 10.0f * (1.0f - std::exp(-0.1f));
+    EXPECT_NEAR(camera.Position().z, 3.0f + closed, 1e-3f);
+    EXPECT_NEAR(camera.Position().x, -5.0f, 1e-4f);
+}
+
+TEST_F(LevelComponentsTest, TheTrailCoversTheWalkAndBeadsTheJump) {
+    Waypoint *walk = nullptr, *jump = nullptr;
+    RouteTrail* trail = nullptr;
+    Load([&](Scene& scene) {
+        walk = &AddWaypoint(scene, "walk", {0, 0, 0});
+        jump = &AddWaypoint(scene, "jump", {0, 0, 6});
+        Waypoint& land = AddWaypoint(scene, "land", {0, 1, 12});
+        walk->_nextWaypoint = jump;
+        jump->_nextWaypoint = &land;
+        jump->_trajectory = TrajectoryType::JumpCurve;
+        jump->_jumpAngle = 40.0f;
+        land._nextWaypoint = walk;  // a loop is drawn once
+        trail = &scene.CreateGameObject("trail").AddComponent<RouteTrail>();
+        trail->_startWaypoint = walk;
+        trail->_leadIn = 2.0f;
+        trail->_lift = 0.05f;
+    });
+    Step();
+    const auto* band = trail->GetComponent<MeshFilter>();
+    ASSERT_TRUE(band && band->SharedMesh());
+    const auto& v = band->SharedMesh()->Vertices();
+    // The lead-in, the walk's two ends and, after the loop, the landing's way back to the start.
+    ASSERT_GE(v.size(), 6u);
+    EXPECT_NEAR(glm::distance((v[0] + v[1]) * 0.5f, Vector3(0, 0.05f, -2)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance((v[4] + v[5]) * 0.5f, Vector3(0, 0.05f, 6)), 0.0f, 1e-4f);
+    ASSERT_NE(trail->GetComponent<MeshRenderer>(), nullptr);
+
+    Transform* beads = trail->GetTransform().Find("JumpBeads");
+    ASSERT_NE(beads, nullptr);
+    const auto* beadMesh = beads->GetGameObject().GetComponent<MeshFilter>();
+    ASSERT_TRUE(beadMesh && beadMesh->SharedMesh());
+    const std::size_t perBead =
+        Shapes::Build(MeshShape::Sphere, Vector3(trail->_beadSize), 8).positions.size();
+    ASSERT_GT(jump->PathToNext().size(), 2u);
+    EXPECT_EQ(beadMesh->SharedMesh()->Vertices().size(), (jump->PathToNext().size() - 2) * perBead);
+}
+
+TEST_F(LevelComponentsTest, PropsOfTheSameLookShareTheirMeshAndMaterial) {
+    ProceduralMesh *a = nullptr, *b = nullptr, *c = nullptr;
+    Load([&](Scene& scene) {
+        for (ProceduralMesh** p : {&a, &b, &c}) {
+            *p = &scene.CreateGameObject("prop").AddComponent<ProceduralMesh>();
+            (*p)->_shape = MeshShape::Cone;
+            (*p)->_size = {1, 2, 1};
+            (*p)->_color = {0.2f, 0.6f, 0.3f, 1.0f};
+        }
+    });
+    // Only after loading: the third prop was already awake, so it keeps what it made.
+    c->_color = Color::Red();
+    const auto mesh = [](ProceduralMesh* p) { return p->GetComponent<MeshFilter>()->SharedMesh(); };
+    const auto paint = [](ProceduralMesh* p) { return p->GetComponent<MeshRenderer>()->SharedMaterial(); };
+    EXPECT_EQ(mesh(a), mesh(b));
+    EXPECT_EQ(paint(a), paint(b));
+    EXPECT_EQ(paint(a)->GetColor("_Color"), Color(0.2f, 0.6f, 0.3f, 1.0f));
+
+    GameObject& copy = Instantiate(c->GetGameObject());
+    // The copy wakes with the changed colour and reuses the renderer it was copied with.
+    std::vector<MeshRenderer*> renderers;
+    copy.GetComponents(renderers);
+    ASSERT_EQ(renderers.size(), 1u);
+    EXPECT_EQ(renderers[0]->SharedMaterial()->GetColor("_Color"), Color::Red());
+    EXPECT_EQ(copy.GetComponent<MeshFilter>()->SharedMesh(), mesh(a));
+}
+
+}  // namespace
+}  // namespace daub::app
