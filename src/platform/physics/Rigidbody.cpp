@@ -65,23 +65,28 @@ void Rigidbody::SetMass(float mass) {
         live.world->ApplyMass(*live.record);
 }
 
+namespace {
+// Refuses, with an error naming the body, a drag that is not a finite number of at least 0.
+bool AcceptDrag(const Rigidbody& body, const char* what, float value, float current) {
+    if (value >= 0.0f && std::isfinite(value))
+        return true;
+    Log::Error(detail::Describe(body, "Rigidbody") + ": " + what + " " + detail::Format(value) +
+               " is not a non-negative number; the " + what + " stays " + detail::Format(current));
+    return false;
+}
+}  // namespace
+
 void Rigidbody::SetDrag(float drag) {
-    if (!(drag >= 0.0f) || !std::isfinite(drag)) {
-        Log::Error(detail::Describe(*this, "Rigidbody") + ": drag " + detail::Format(drag) +
-                   " is not a non-negative number; the drag stays " + detail::Format(_drag));
+    if (!AcceptDrag(*this, "drag", drag, _drag))
         return;
-    }
     _drag = drag;
     if (Live live = LiveBody())
         live.world->ApplyDamping(*live.record);
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
-    if (!(drag >= 0.0f) || !std::isfinite(drag)) {
-        Log::Error(detail::Describe(*this, "Rigidbody") + ": angular drag " + detail::Format(drag) +
-                   " is not a non-negative number; the angular drag stays " + detail::Format(_angularDrag));
+    if (!AcceptDrag(*this, "angular drag", drag, _angularDrag))
         return;
-    }
     _angularDrag = drag;
     if (Live live = LiveBody())
         live.world->ApplyDamping(*live.record);
