@@ -4,6 +4,8 @@
 # Options go to the game: scripts/play.sh --help
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths relative to the checkout, so another clone of the same sources hits the compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target daub

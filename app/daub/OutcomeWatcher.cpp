@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "app/daub/OutcomeWatcher.h"
 
 #include "game_flow/EventsManager.h"
@@ -10,7 +11,7 @@ OutcomeWatcher::OutcomeWatcher(Engine& engine)
     : _engine(engine),
       // Before the input: a level loads at the end of a frame, and nothing in it can win before the next
       // frame's updates.
-      _hook(engine.AddHook(EnginePhase::BeginFrame, -100, [this] { Follow(); })) {}
+      _hook(AddHook(engine, frame::kOutcomeWatch, [this] { Follow(); })) {}
 
 OutcomeWatcher::~OutcomeWatcher() {
     _engine.RemoveHook(_hook);

@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "platform/animation/AnimatorSystem.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 namespace daub {
 
 AnimatorSystem::AnimatorSystem(Engine& engine) : _engine(engine) {
-    _hook = _engine.AddHook(EnginePhase::AfterUpdate, 0, [this] {
+    _hook = AddHook(_engine, frame::kAnimation, [this] {
         const Clock& clock = _engine.GetClock();
         Evaluate(clock.deltaTime, clock.unscaledDeltaTime);
     });

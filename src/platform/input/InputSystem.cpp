@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "platform/input/InputSystem.h"
 
 #include "platform/input/Input.h"
@@ -5,7 +6,7 @@
 namespace daub {
 
 InputSystem::InputSystem(Engine& engine)
-    : _engine(engine), _hook(engine.AddHook(EnginePhase::BeginFrame, 0, [this] { BeginFrame(); })) {}
+    : _engine(engine), _hook(AddHook(engine, frame::kInput, [this] { BeginFrame(); })) {}
 
 InputSystem::~InputSystem() {
     _engine.RemoveHook(_hook);

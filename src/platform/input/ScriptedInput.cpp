@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "platform/input/ScriptedInput.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ void ScriptedInput::Poll(InputSystem& input) {
 }
 
 InputRecorder::InputRecorder(Engine& engine)
-    : _engine(engine), _hook(engine.AddHook(EnginePhase::BeginFrame, 1, [this] { Capture(); })) {
+    : _engine(engine), _hook(AddHook(engine, frame::kScriptedInput, [this] { Capture(); })) {
     engine.Service<InputSystem>();
 }
 

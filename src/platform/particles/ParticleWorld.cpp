@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "platform/particles/ParticleWorld.h"
 
 #include <algorithm>
@@ -12,17 +13,17 @@
 
 namespace daub {
 
-static_assert(ParticleWorld::kStepOrder > PhysicsWorld::kStepOrder, "particles query the stepped world");
+static_assert(frame::kParticleStep.order > frame::kPhysicsStep.order, "particles query the stepped world");
 
 namespace {
 constexpr Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 }
 
 ParticleWorld::ParticleWorld(Engine& engine)
-    : _engine(engine), _hook(engine.AddHook(EnginePhase::FixedStep, kStepOrder, [this] {
+    : _engine(engine), _hook(AddHook(engine, frame::kParticleStep, [this] {
           Step(_engine.GetClock().fixedDeltaTime);
       })) {
-    _handOverHook = engine.AddHook(EnginePhase::LateFrame, kHandOverOrder, [this] { HandOverToRenderers(); });
+    _handOverHook = AddHook(engine, frame::kParticleHandOver, [this] { HandOverToRenderers(); });
     _physicsQuery = std::make_unique<PhysicsParticleQuery>(engine);
     _query = _physicsQuery.get();
 }

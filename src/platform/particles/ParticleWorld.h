@@ -1,6 +1,6 @@
 #pragma once
 // The engine service that runs every active emitter once per fixed step, after the physics step
-// (FixedStep hook, order kStepOrder). Collisions found during the step are collected and handed
+// (frame::kParticleStep). Collisions found during the step are collected and handed
 // out after all emitters have moved: OnParticleCollision once per emitter and struck object, first
 // to the emitter's object, then to the struck one. Stop actions follow.
 //
@@ -24,9 +24,6 @@ class ParticleCollisionQuery;
 
 class ParticleWorld : public EngineService {
 public:
-    // After the physics step (PhysicsWorld::kStepOrder) and its contact reports.
-    static constexpr int kStepOrder = 100;
-
     explicit ParticleWorld(Engine& engine);
     ~ParticleWorld() override;
 
@@ -37,9 +34,8 @@ public:
     // Active and enabled emitters, in the order they became so.
     const std::vector<ParticleSystem*>& Emitters() const { return _emitters; }
 
-    // Before rendering (LateFrame, below the renderer's order): each emitter's live particles go to
-    // the ParticleSystemRenderer on its object, if it has one.
-    static constexpr int kHandOverOrder = 900;
+    // Before rendering (frame::kParticleHandOver): each emitter's live particles go to the
+    // ParticleSystemRenderer on its object, if it has one.
     void HandOverToRenderers();
 
     // One step of every emitter, then the collision reports and stop actions.

@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -23,9 +24,9 @@ bool RefuseLayer(const char* query, int layer) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : _engine(engine), _impl(std::make_unique<detail::WorldImpl>(engine)) {
-    _stepHook = engine.AddHook(EnginePhase::FixedStep, kStepOrder,
+    _stepHook = AddHook(engine, frame::kPhysicsStep,
                                [this] { Step(_engine.GetClock().fixedDeltaTime); });
-    _interpolationHook = engine.AddHook(EnginePhase::AfterUpdate, kInterpolationOrder, [this] {
+    _interpolationHook = AddHook(engine, frame::kPhysicsInterpolation, [this] {
         const Clock& clock = _engine.GetClock();
         if (clock.fixedDeltaTime <= 0.0f)
             return;

@@ -20,11 +20,6 @@ class WorldImpl;
 
 class PhysicsWorld final : public EngineService {
 public:
-    // Order of the step among the fixed-step hooks; later hooks see the stepped world.
-    static constexpr int kStepOrder = 0;
-    // Order of the interpolation of rendered poses among the after-update hooks.
-    static constexpr int kInterpolationOrder = -100;
-
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

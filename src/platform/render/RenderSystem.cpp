@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void RenderSystem::Remove(std::vector<T*>& list, T& item, std::size_t& slot) {
 }
 
 RenderSystem::RenderSystem(Engine& engine) : _engine(engine) {
-    _hook = _engine.AddHook(EnginePhase::LateFrame, kRenderHookOrder, [this] { Render(); });
+    _hook = AddHook(_engine, frame::kRender, [this] { Render(); });
     // Programs are compiled when a scene loads, never on the first frame that draws with them.
     _sceneLoaded = _engine.Scenes().OnSceneLoaded.Subscribe([](Scene&) {
         const GraphicsDevice* device = GraphicsDevice::Current();

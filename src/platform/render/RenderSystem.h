@@ -1,6 +1,6 @@
 #pragma once
 // The renderer of one engine: the enabled cameras, renderers and lights, the pipeline, and the
-// frame's rendering in the LateFrame phase (order kRenderHookOrder; particle systems hand over
+// frame's rendering in frame::kRender slot (particle systems hand over
 // their particles before it). Culling runs with any device, so IsVisible works in logic tests;
 // drawing needs the GL device.
 #include <cstdint>
@@ -27,8 +27,6 @@ struct RenderFrameStats {
 
 class RenderSystem final : public EngineService {
 public:
-    static constexpr int kRenderHookOrder = 1000;
-
     explicit RenderSystem(Engine& engine);
     ~RenderSystem() override;
 

@@ -1,3 +1,4 @@
+#include "platform/core/FrameOrder.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace daub {
 
 UiSystem::UiSystem(Engine& engine)
     : _engine(engine),
-      _hook(engine.AddHook(EnginePhase::BeginFrame, kHookOrder, [this] { BeginFrame(); })),
+      _hook(AddHook(engine, frame::kUiDispatch, [this] { BeginFrame(); })),
       _renderer(std::make_unique<UiRenderer>(engine, *this)) {}
 
 UiSystem::~UiSystem() {

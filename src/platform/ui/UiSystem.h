@@ -22,9 +22,6 @@ class UiRenderer;
 
 class UiSystem : public EngineService {
 public:
-    // After the input system's hook (order 0).
-    static constexpr int kHookOrder = 100;
-
     explicit UiSystem(Engine& engine);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
