@@ -31,6 +31,8 @@ function(daub_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Fixtures beside the test sources; __FILE__ is relative when the compiler cache rewrites paths.
+  target_compile_definitions(${name} PRIVATE DAUB_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} daub_testing GTest::gtest GTest::gmock daub_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "DAUB_ASSETS=${CMAKE_SOURCE_DIR}/assets;${DAUB_TEST_ENV}")
