@@ -4,10 +4,19 @@ target_compile_options(daub_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
 
 set(DAUB_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 
-# daub_library(<name> [DEPS <targets>...])
+# daub_library(<name> [DEPS <targets>...] [NATIVE_ONLY <files>...] [WEB_ONLY <files>...]); the browser
+# build leaves out the desktop's window and context files and the desktop leaves out the browser's.
 function(daub_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;NATIVE_ONLY;WEB_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    set(left_out ${ARG_NATIVE_ONLY})
+  else()
+    set(left_out ${ARG_WEB_ONLY})
+  endif()
+  foreach(file ${left_out})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${DAUB_SOURCE_ROOT})

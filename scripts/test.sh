@@ -8,3 +8,5 @@ scripts/setup.sh
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+# The browser build, played in headless Chromium.
+scripts/web-test.sh
