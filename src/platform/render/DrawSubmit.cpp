@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/render/ArrayTextures.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -180,6 +181,8 @@ bool SubmitDraw(const DrawRequest& r) {
                 std::shared_ptr<Texture> texture;
                 if (const auto* e = Lookup(r, b.propertyId, true))
                     texture = e->texture;
+                else if (const auto* array = Lookup(r, b.propertyId, false))
+                    texture = ArrayDataTexture(*array);
                 if (!texture) {
                     const ShaderPropertyDecl* decl = shader.FindProperty(b.propertyId);
                     texture = DefaultTexture(decl ? decl->texture : "white");
