@@ -60,6 +60,22 @@ const PropertySheet::Entry* Lookup(const DrawRequest& r, int id, bool texture) {
     return nullptr;
 }
 
+// The nearest sheet's texture of the id, or the data texture of its array of the id.
+std::shared_ptr<Texture> LookupTexture(const DrawRequest& r, int id) {
+    const PropertySheet* sheets[] = {r.perDraw, r.block, r.material ? &r.material->Sheet() : nullptr,
+                                     &Shader::Globals()};
+    for (const PropertySheet* sheet : sheets) {
+        const PropertySheet::Entry* e = sheet ? sheet->Find(id) : nullptr;
+        if (!e)
+            continue;
+        if (e->type == PropertyType::Texture && e->texture)
+            return e->texture;
+        if (auto data = ArrayDataTexture(*e))
+            return data;
+    }
+    return nullptr;
+}
+
 void Convert(const PropertySheet::Entry& e, GpuUniformType type, int arraySize, float* out) {
     const int per = FloatsPer(type), stride = StridePer(e.type);
     const int elements = std::min(static_cast<int>(e.values.size()) / stride, arraySize);
@@ -179,10 +195,7 @@ bool SubmitDraw(const DrawRequest& r) {
         switch (b.kind) {
             case UniformBinding::Kind::Texture: {
                 std::shared_ptr<Texture> texture;
-                if (const auto* e = Lookup(r, b.propertyId, true))
-                    texture = e->texture;
-                else if (const auto* array = Lookup(r, b.propertyId, false))
-                    texture = ArrayDataTexture(*array);
+                texture = LookupTexture(r, b.propertyId);
                 if (!texture) {
                     const ShaderPropertyDecl* decl = shader.FindProperty(b.propertyId);
                     texture = DefaultTexture(decl ? decl->texture : "white");

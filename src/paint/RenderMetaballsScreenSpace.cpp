@@ -1,0 +1,145 @@
+#include "paint/RenderMetaballsScreenSpace.h"
+
+#include <utility>
+
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+
+namespace daub {
+
+namespace {
+
+std::shared_ptr<Material> MaterialOf(const char* shaderName) {
+    auto shader = Shader::Find(shaderName);
+    return shader ? std::make_shared<Material>(shader) : nullptr;
+}
+
+void Submit(RenderContext& context, CommandBuffer& cmd) {
+    context.ExecuteCommandBuffer(cmd);
+    cmd.Clear();
+}
+
+// The blur shader's pass that weighs its taps by the blobs' depth.
+constexpr int kDepthAwareBlurPass = 1;
+
+}  // namespace
+
+RenderMetaballsDepthPass::RenderMetaballsDepthPass(std::string profilerTag, RenderPassEvent event,
+                                                   const std::vector<std::string>& passNames,
+                                                   RenderQueueType queueType, int layerMask)
+    : RenderPass(event),
+      _metaballDepthRTId(Shader::PropertyToID(MetaballDepthRTId)),
+      _drawing(queueType, layerMask, passNames),
+      _profilingSampler(std::move(profilerTag)) {
+    SetName(_profilingSampler);
+}
+
+void RenderMetaballsDepthPass::Setup(CommandBuffer& cmd, const CameraData& camera) {
+    cmd.GetTemporaryRT(_metaballDepthRTId, camera.targetDescriptor, FilterMode::Point);
+    _metaballDepthRT = RenderTargetIdentifier(_metaballDepthRTId);
+    ConfigureTarget(_metaballDepthRT);
+    ConfigureClear(true, true, Color::Clear());
+}
+
+void RenderMetaballsDepthPass::Execute(RenderContext& context, const CameraData&) {
+    context.DrawRenderers(_drawing.Drawing(WriteDepthMaterial, 0), _drawing.filtering);
+}
+
+RenderMetaballsScreenSpacePass::RenderMetaballsScreenSpacePass(std::string profilerTag, RenderPassEvent event,
+                                                               const std::vector<std::string>& passNames,
+                                                               RenderQueueType queueType, int layerMask)
+    : RenderPass(event),
+      _blurMaterial(MaterialOf("Hidden/KawaseBlur")),
+      _blitCopyDepthMaterial(MaterialOf("Hidden/BlitToDepth")),
+      _metaballRTId(Shader::PropertyToID(MetaballRTId)),
+      _metaballRT2Id(Shader::PropertyToID(MetaballRT2Id)),
+      _metaballDepthRTId(Shader::PropertyToID(MetaballDepthRTId)),
+      _drawing(queueType, layerMask, passNames),
+      _profilingSampler(std::move(profilerTag)) {
+    SetName(_profilingSampler);
+}
+
+void RenderMetaballsScreenSpacePass::Setup(CommandBuffer& cmd, const CameraData& camera) {
+    const RenderTextureDescriptor d = MetaballTargetDescriptor(camera.targetDescriptor, 1, DrawsField());
+    cmd.GetTemporaryRT(_metaballRTId, d, FilterMode::Bilinear);
+    cmd.GetTemporaryRT(_metaballRT2Id, d, FilterMode::Bilinear);
+    _metaballRT = RenderTargetIdentifier(_metaballRTId);
+    _metaballRT2 = RenderTargetIdentifier(_metaballRT2Id);
+    _metaballDepthRT = RenderTargetIdentifier(_metaballDepthRTId);
+    ConfigureTarget(_metaballRT);
+    ConfigureDepthInput();
+    _cameraTargetId = camera.colorTarget;
+    _cameraDepthTargetId = RenderTargetIdentifier("_CameraDepthTexture");
+}
+
+void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, const CameraData&) {
+    static const int blurDepthTexId = Shader::PropertyToID("_BlurDepthTex");
+    static const int blurDistanceId = Shader::PropertyToID("_BlurDistance");
+    static const int offsetId = Shader::PropertyToID("_Offset");
+    CommandBuffer& cmd = CommandBufferPool::Get(_profilingSampler);
+
+    cmd.SetRenderTarget(_metaballRT);
+    cmd.ClearRenderTarget(true, true, Color::Clear());
+    Submit(context, cmd);
+
+    cmd.Blit(_cameraDepthTargetId, _metaballRT, _blitCopyDepthMaterial);
+    Submit(context, cmd);
+
+    DrawingSettings drawing = _drawing.Drawing();
+    if (DrawsField()) {
+        drawing.passTags = {kMetaballAccumulateTag};
+        context.DrawRenderers(drawing, _drawing.filtering);
+        cmd.Blit(_metaballRT, _metaballRT2, FieldThresholdMaterial);
+        Submit(context, cmd);
+        std::swap(_metaballRT, _metaballRT2);
+    } else {
+        context.DrawRenderers(drawing, _drawing.filtering);
+    }
+
+    // The first blur always runs, so BlurPasses 0 blurs once too.
+    cmd.SetGlobalTexture(blurDepthTexId, _metaballDepthRT);
+    cmd.SetGlobalFloat(blurDistanceId, BlurDistance);
+    cmd.SetGlobalFloat(offsetId, 1.5f);
+    cmd.Blit(_metaballRT, _metaballRT2, _blurMaterial, kDepthAwareBlurPass);
+    Submit(context, cmd);
+    std::swap(_metaballRT, _metaballRT2);
+
+    for (int k = 2; k <= BlurPasses; ++k) {
+        cmd.SetGlobalFloat(offsetId, 1.5f + static_cast<float>(k - 1) * 1.0f);
+        cmd.Blit(_metaballRT, _metaballRT2, _blurMaterial, kDepthAwareBlurPass);
+        Submit(context, cmd);
+        std::swap(_metaballRT, _metaballRT2);
+    }
+
+    cmd.Blit(_metaballRT, _cameraTargetId, BlitMaterial);
+    Submit(context, cmd);
+    CommandBufferPool::Release(cmd);
+}
+
+void RenderMetaballsScreenSpacePass::Cleanup(CommandBuffer& cmd) {
+    cmd.ReleaseTemporaryRT(_metaballRTId);
+    cmd.ReleaseTemporaryRT(_metaballRT2Id);
+    cmd.ReleaseTemporaryRT(_metaballDepthRTId);
+}
+
+void RenderMetaballsScreenSpace::Create() {
+    _renderMetaballsDepthPass = std::make_unique<RenderMetaballsDepthPass>(
+        PassTag, Event, FilterSettings.PassNames, FilterSettings.RenderQueueType, FilterSettings.LayerMask);
+    _renderMetaballsDepthPass->WriteDepthMaterial = WriteDepthMaterial;
+    _scriptableMetaballsScreenSpacePass = std::make_unique<RenderMetaballsScreenSpacePass>(
+        PassTag, Event, FilterSettings.PassNames, FilterSettings.RenderQueueType, FilterSettings.LayerMask);
+    _scriptableMetaballsScreenSpacePass->BlitMaterial = BlitMaterial;
+    _scriptableMetaballsScreenSpacePass->BlurPasses = BlurPasses;
+    _scriptableMetaballsScreenSpacePass->BlurDistance = BlurDistance;
+    if (fieldOnFloatTargets)
+        _scriptableMetaballsScreenSpacePass->FieldThresholdMaterial = MakeFieldThresholdMaterial();
+}
+
+void RenderMetaballsScreenSpace::AddRenderPasses(RenderPassQueue& queue, const CameraData&) {
+    if (!_renderMetaballsDepthPass)
+        return;
+    queue.EnqueuePass(*_renderMetaballsDepthPass);
+    queue.EnqueuePass(*_scriptableMetaballsScreenSpacePass);
+}
+
+}  // namespace daub
