@@ -2,7 +2,7 @@
 # Headless screenshots of paint blobs over level 1, one run per metaball feature:
 #   scripts/metaball_screenshots.sh [OUT_DIR] [BUILD_DIR]
 # Each run plays level 1 from a copy of assets/ whose level holds prefabs/PaintBlobs.json with the
-# feature selected, and keeps the frames under OUT_DIR/<feature>/.
+# feature selected, and keeps frame 120 as OUT_DIR/<feature>.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/metaballs}
@@ -22,10 +22,10 @@ scene["objects"].append({"prefab": "prefabs/PaintBlobs.json", "transform": {"pos
                              "MetaballPipeline": {"fields": {"_feature": feature}}}}}})
 json.dump(scene, open(path, "w"), indent=1)
 PY
-  mkdir -p "$out/$feature"
-  "$daub" --headless --assets "$work/assets" --data-dir "$work/data" --frames 121 --every 60 \
+  mkdir -p "$out"
+  "$daub" --headless --assets "$work/assets" --data-dir "$work/data" --frames 121 --every 120 \
     --screenshots "$work/shots" >/dev/null
-  cp "$work/shots"/*.png "$out/$feature/"
+  cp "$work/shots/frame_000120.png" "$out/$feature.png"
   rm -rf "$work/shots" "$work/data"
 done
-ls -R "$out"
+ls -l "$out"
