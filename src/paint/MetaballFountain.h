@@ -14,13 +14,13 @@ class MetaballFountain final : public Behaviour {
 public:
     std::shared_ptr<Material> _material;
     int _maxParticles = 256;
-    float _rate = 60.0f;      // blobs per second
-    float _lifetime = 1.6f;   // seconds
-    float _speed = 6.0f;      // metres per second, +-20 %
-    float _size = 0.7f;       // metres, +-25 %
-    float _endSize = 0.4f;    // share of the size left at death
-    float _gravity = 1.0f;    // times the world's gravity
-    float _spread = 12.0f;    // degrees
+    float _rate = 60.0f;     // blobs per second
+    float _lifetime = 1.6f;  // seconds
+    float _speed = 6.0f;     // metres per second, +-20 %
+    float _size = 0.7f;      // metres, +-25 %
+    float _endSize = 0.4f;   // share of the size left at death
+    float _gravity = 1.0f;   // times the world's gravity
+    float _spread = 12.0f;   // degrees
     Color _color{0.95f, 0.25f, 0.55f, 1.0f};
 
     void Awake() override;

@@ -26,7 +26,9 @@ const Ids& PropertyIds() {
 }  // namespace
 
 MetaballParticleManager::MetaballParticleManager()
-    : _particles(MaxParticles), _particlesPos(MaxParticles, Vector4(0.0f)), _particlesSize(MaxParticles, 0.0f) {}
+    : _particles(MaxParticles),
+      _particlesPos(MaxParticles, Vector4(0.0f)),
+      _particlesSize(MaxParticles, 0.0f) {}
 
 void MetaballParticleManager::OnEnable() {
     if (!_particleSystem)
@@ -55,8 +57,8 @@ void MetaballParticleManager::Update() {
     }
     if (_numParticles > MaxParticles && !_reportedOverflow) {
         _reportedOverflow = true;
-        Log::Warning("MetaballParticleManager on '" + GetGameObject().Name() + "': " +
-                     std::to_string(_numParticles) + " live particles, only the first " +
+        Log::Warning("MetaballParticleManager on '" + GetGameObject().Name() +
+                     "': " + std::to_string(_numParticles) + " live particles, only the first " +
                      std::to_string(MaxParticles) + " are drawn as blobs (limit the emitter to " +
                      std::to_string(MaxParticles) + ")");
     }

@@ -17,18 +17,19 @@ void RegisterMetaballComponents(ComponentRegistry& registry) {
     if (!registry.FindAsset(typeid(Material)))
         RegisterRenderComponents(registry);
 
-    registry.AddEnum<RenderPassEvent>("RenderPassEvent", {{"BeforeOpaque", RenderPassEvent::BeforeOpaque},
-                                                          {"AfterOpaque", RenderPassEvent::AfterOpaque},
-                                                          {"AfterCameraDepth", RenderPassEvent::AfterCameraDepth},
-                                                          {"BeforeTransparent", RenderPassEvent::BeforeTransparent},
-                                                          {"AfterTransparent", RenderPassEvent::AfterTransparent},
-                                                          {"BeforeUI", RenderPassEvent::BeforeUI}});
-    registry.AddEnum<RenderQueueType>(
-        "RenderQueueType", {{"Opaque", RenderQueueType::Opaque}, {"Transparent", RenderQueueType::Transparent}});
-    registry.AddEnum<MetaballFeature>("MetaballFeature",
-                                      {{"None", MetaballFeature::None},
-                                       {"RenderMetaballs", MetaballFeature::RenderMetaballs},
-                                       {"RenderMetaballsScreenSpace", MetaballFeature::RenderMetaballsScreenSpace}});
+    registry.AddEnum<RenderPassEvent>("RenderPassEvent",
+                                      {{"BeforeOpaque", RenderPassEvent::BeforeOpaque},
+                                       {"AfterOpaque", RenderPassEvent::AfterOpaque},
+                                       {"AfterCameraDepth", RenderPassEvent::AfterCameraDepth},
+                                       {"BeforeTransparent", RenderPassEvent::BeforeTransparent},
+                                       {"AfterTransparent", RenderPassEvent::AfterTransparent},
+                                       {"BeforeUI", RenderPassEvent::BeforeUI}});
+    registry.AddEnum<RenderQueueType>("RenderQueueType", {{"Opaque", RenderQueueType::Opaque},
+                                                          {"Transparent", RenderQueueType::Transparent}});
+    registry.AddEnum<MetaballFeature>(
+        "MetaballFeature", {{"None", MetaballFeature::None},
+                            {"RenderMetaballs", MetaballFeature::RenderMetaballs},
+                            {"RenderMetaballsScreenSpace", MetaballFeature::RenderMetaballsScreenSpace}});
 
     registry.AddStruct<FilterSettings>("FilterSettings")
         .Field("RenderQueueType", &FilterSettings::RenderQueueType)

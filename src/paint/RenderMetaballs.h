@@ -21,9 +21,9 @@ public:
     static constexpr const char* MetaballRTLargeTextureId = "_MetaballRTLarge";
     static constexpr const char* MetaballRTLarge2TextureId = "_MetaballRTLarge2";
 
-    RenderMetaballsPass(std::string profilerTag, RenderPassEvent event, const std::vector<std::string>& passNames,
-                        RenderQueueType queueType, int layerMask, CustomCameraSettings cameraSettings,
-                        int downsamplingAmount);
+    RenderMetaballsPass(std::string profilerTag, RenderPassEvent event,
+                        const std::vector<std::string>& passNames, RenderQueueType queueType, int layerMask,
+                        CustomCameraSettings cameraSettings, int downsamplingAmount);
 
     std::shared_ptr<Material> BlitMaterial;
     std::shared_ptr<Material> BlurMaterial;

@@ -17,7 +17,8 @@ MetaballDrawSetup::MetaballDrawSetup(RenderQueueType queue, int layerMask,
                 static_cast<std::uint32_t>(layerMask)},
       shaderTags(passNames.empty() ? StandardPassTags() : passNames) {}
 
-DrawingSettings MetaballDrawSetup::Drawing(std::shared_ptr<Material> overrideMaterial, int overridePass) const {
+DrawingSettings MetaballDrawSetup::Drawing(std::shared_ptr<Material> overrideMaterial,
+                                           int overridePass) const {
     DrawingSettings drawing;
     drawing.passTags = shaderTags;
     drawing.sorting = queueType == RenderQueueType::Transparent ? SortingCriteria::CommonTransparent

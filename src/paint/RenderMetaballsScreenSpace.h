@@ -21,7 +21,8 @@ public:
     static constexpr const char* MetaballDepthRTId = "_MetaballDepthRT";
 
     RenderMetaballsDepthPass(std::string profilerTag, RenderPassEvent event,
-                             const std::vector<std::string>& passNames, RenderQueueType queueType, int layerMask);
+                             const std::vector<std::string>& passNames, RenderQueueType queueType,
+                             int layerMask);
 
     std::shared_ptr<Material> WriteDepthMaterial;
 
@@ -82,7 +83,9 @@ public:
     void Create() override;
     void AddRenderPasses(RenderPassQueue& queue, const CameraData& camera) override;
     RenderMetaballsDepthPass* DepthPass() const { return _renderMetaballsDepthPass.get(); }
-    RenderMetaballsScreenSpacePass* ScreenSpacePass() const { return _scriptableMetaballsScreenSpacePass.get(); }
+    RenderMetaballsScreenSpacePass* ScreenSpacePass() const {
+        return _scriptableMetaballsScreenSpacePass.get();
+    }
 
 private:
     std::unique_ptr<RenderMetaballsDepthPass> _renderMetaballsDepthPass;

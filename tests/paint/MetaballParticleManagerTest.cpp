@@ -65,10 +65,11 @@ TEST_F(MetaballHandOverTest, MoreThanTheCapacityAreCappedAndReportedOnce) {
     EXPECT_EQ(block.Sheet().GetInt(numId), 256);
     EXPECT_EQ(block.GetVectorArray(posId).size(), 256u);
     EXPECT_EQ(block.GetVectorArray(posId)[255], Vector4(emitter.Particles()[255].position, 0.0f));
-    EXPECT_EQ(log.Count(LogLevel::Warning,
-                        "MetaballParticleManager on 'Blobs': 300 live particles, only the first 256 are drawn as "
-                        "blobs (limit the emitter to 256)"),
-              1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning,
+                  "MetaballParticleManager on 'Blobs': 300 live particles, only the first 256 are drawn as "
+                  "blobs (limit the emitter to 256)"),
+        1);
 }
 
 TEST_F(MetaballHandOverTest, DisablingDropsTheBlockAndEnablingStartsAtZero) {

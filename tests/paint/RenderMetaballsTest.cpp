@@ -69,7 +69,8 @@ TEST_P(MetaballFeatureTest, OverlappingBlobsMergeIntoOneShapeAndDistantOnesStayA
     EXPECT_TRUE(Painted(At({-1.3f, 0.6f, 5}))) << ToString(At({-1.3f, 0.6f, 5}));
     EXPECT_TRUE(Painted(At({1.3f, 0.6f, 5})));
     for (float x = -0.5f; x <= 0.5f; x += 0.05f)
-        EXPECT_TRUE(Near(At({x, 0.6f, 5}), kSky, 0.02f)) << "joined at x " << x << ": " << ToString(At({x, 0.6f, 5}));
+        EXPECT_TRUE(Near(At({x, 0.6f, 5}), kSky, 0.02f))
+            << "joined at x " << x << ": " << ToString(At({x, 0.6f, 5}));
 }
 
 TEST_P(MetaballFeatureTest, BlobsBehindSceneGeometryAreHiddenByTheCopiedDepth) {

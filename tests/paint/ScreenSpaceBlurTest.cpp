@@ -45,8 +45,8 @@ struct BlurCase {
 class ScreenSpaceBlurTest : public MetaballTest, public ::testing::WithParamInterface<BlurCase> {};
 
 TEST_P(ScreenSpaceBlurTest, BlursWithRisingOffsetsAndCompositesTheLatestResult) {
-    RenderMetaballsScreenSpacePass pass("blur test", RenderPassEvent::AfterOpaque, {}, RenderQueueType::Transparent,
-                                        1 << kBlobLayer);
+    RenderMetaballsScreenSpacePass pass("blur test", RenderPassEvent::AfterOpaque, {},
+                                        RenderQueueType::Transparent, 1 << kBlobLayer);
     pass._blurMaterial = std::make_shared<Material>(Shader::FromSource(kCountingBlur, "counting.shader"));
     pass.BlitMaterial = nullptr;  // a plain copy onto the camera image
     pass.BlurPasses = GetParam().blurPasses;
