@@ -17,4 +17,10 @@ void main() {
 uniform sampler2D _MainTex;
 in vec2 v_UV;
 out vec4 o_Color;
-void main() { o_Color = texture(_MainTex, v_UV); }
+void main() {
+    vec4 paint = texture(_MainTex, v_UV);
+    // Nothing to blend: leave the pixel alone without a read-modify-write.
+    if (paint.a <= 0.0 && dot(paint.rgb, paint.rgb) <= 0.0)
+        discard;
+    o_Color = paint;
+}

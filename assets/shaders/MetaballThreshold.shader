@@ -24,13 +24,19 @@ in vec2 v_UV;
 out vec4 o_Color;
 void main() {
     vec4 c = texture(_MainTex, v_UV);
+    float field = c.a;
+    float width = max(fwidth(field), 1e-4);
+    // Most of the screen holds no paint: no neighbours, no shading.
+    if (field <= _Threshold - width) {
+        o_Color = vec4(0.0);
+        return;
+    }
     vec2 t = _MainTex_TexelSize.xy;
     float aspect = _ScreenParams.x / _ScreenParams.y;
     float dx = texture(_MainTex, v_UV + vec2(t.x, 0.0)).a - texture(_MainTex, v_UV - vec2(t.x, 0.0)).a;
     float dy = texture(_MainTex, v_UV + vec2(0.0, t.y)).a - texture(_MainTex, v_UV - vec2(0.0, t.y)).a;
     // uv to screen heights: y spans 2, x spans 2 * aspect.
     vec2 gradient = vec2(dx / (4.0 * aspect * t.x), dy / (4.0 * t.y));
-    float field = c.a;
     float over = max(field - _Threshold, 0.0);
     vec2 slope = gradient * _Bump / (2.0 * sqrt(over + 0.015));
     vec3 n = normalize(vec3(-slope, 1.0));
@@ -41,7 +47,6 @@ void main() {
     float rim = pow(1.0 - n.z, 2.0) * 0.4;
     vec3 base = c.rgb / max(field, 1e-4);
     vec3 color = base * diffuse * (1.0 - rim) + vec3(spec);
-    float width = max(fwidth(field), 1e-4);
     float alpha = clamp((field - _Threshold) / width + 0.5, 0.0, 1.0);
     o_Color = vec4(color * alpha, alpha);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
+#include <cstdlib>
 
 namespace daub {
 
@@ -57,17 +58,20 @@ void RenderMetaballsPass::Execute(RenderContext& context, const CameraData&) {
     static const int offsetsId = Shader::PropertyToID("_Offsets");
     CommandBuffer& cmd = CommandBufferPool::Get(m_ProfilingSampler);
 
+    const char* skip = std::getenv("SKIP"); const int k = skip ? std::atoi(skip) : 0;
     cmd.SetRenderTarget(_metaballRTSmall);
     cmd.ClearRenderTarget(true, true, Color::Clear());
     Submit(context, cmd);
-
+    if (k & 1) { CommandBufferPool::Release(cmd); return; }
     cmd.Blit(_cameraDepthTargetId, _metaballRTSmall, BlitCopyDepthMaterial);
     Submit(context, cmd);
+    if (k & 2) { CommandBufferPool::Release(cmd); return; }
 
     DrawingSettings drawing = _drawing.Drawing(overrideMaterial, overrideMaterialPassIndex);
     if (DrawsField() && !overrideMaterial)
         drawing.passTags = {kMetaballAccumulateTag};
     context.DrawRenderers(drawing, _drawing.filtering);
+    if (k & 4) { CommandBufferPool::Release(cmd); return; }
     if (m_CameraSettings.overrideCamera && m_CameraSettings.restoreCamera)
         context.RestoreCameraMatrices();
 
@@ -77,10 +81,12 @@ void RenderMetaballsPass::Execute(RenderContext& context, const CameraData&) {
 
     cmd.Blit(_metaballRTSmall, _metaballRTLarge, DrawsField() ? FieldThresholdMaterial : BlitMaterial);
     Submit(context, cmd);
+    if (k & 8) { CommandBufferPool::Release(cmd); return; }
 
     cmd.SetGlobalVector(offsetsId, Vector4(1.5f, 2.0f, 2.5f, 3.0f));
     cmd.Blit(_metaballRTLarge, _metaballRTLarge2, BlurMaterial, 0);
     Submit(context, cmd);
+    if (k & 16) { CommandBufferPool::Release(cmd); return; }
 
     cmd.Blit(_metaballRTLarge2, _cameraTargetId, BlitMaterial);
     Submit(context, cmd);
