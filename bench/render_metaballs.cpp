@@ -49,12 +49,13 @@ void AddBlobs() {
     object.AddComponent<ParticleSystemRenderer>().SetSharedMaterial(
         LoadMaterial("materials/PaintBlob.material.json"));
     object.AddComponent<MetaballParticleManager>();
-    // A spray of paint in front of the player: clumps that merge and strays that do not.
+    // A spray of paint in front of the player, about a third of the screen: clumps that merge and
+    // strays that do not.
     Random::InitState(7);
     std::vector<Particle> particles(MetaballParticleManager::MaxParticles);
     for (Particle& p : particles) {
-        p.position = {Random::Range(-2.5f, 2.5f), Random::Range(0.3f, 3.0f), Random::Range(4.0f, 8.0f)};
-        p.startSize = p.size = Random::Range(0.25f, 0.6f);
+        p.position = {Random::Range(-1.5f, 1.5f), Random::Range(0.6f, 2.6f), Random::Range(5.0f, 9.0f)};
+        p.startSize = p.size = Random::Range(0.2f, 0.45f);
         p.startColor = p.color = Color(0.95f, 0.25f, 0.55f, 1.0f);
         p.startLifetime = p.remainingLifetime = 1e6f;
     }
@@ -76,7 +77,7 @@ std::shared_ptr<RenderFeature> MakeFeature(Setup setup) {
     auto feature = std::make_shared<RenderMetaballsScreenSpace>();
     feature->BlitMaterial = composite;
     feature->WriteDepthMaterial = LoadMaterial("materials/MetaballDepth.material.json");
-    feature->BlurPasses = 2;
+    feature->BlurPasses = 1;
     feature->fieldOnFloatTargets = field;
     feature->FilterSettings.RenderQueueType = RenderQueueType::Transparent;
     feature->FilterSettings.LayerMask = 1 << kBlobLayer;
@@ -127,6 +128,8 @@ BENCHMARK(BM_Level1Frame)
     ->Arg(kScreenSpaceField)
     ->Arg(kScreenSpaceLiteral)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
 }  // namespace

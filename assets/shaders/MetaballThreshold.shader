@@ -17,7 +17,6 @@ void main() {
 }
 @fragment
 uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
 uniform float _Threshold;
 uniform float _Bump;
 in vec2 v_UV;
@@ -26,17 +25,13 @@ void main() {
     vec4 c = texture(_MainTex, v_UV);
     float field = c.a;
     float width = max(fwidth(field), 1e-4);
-    // Most of the screen holds no paint: no neighbours, no shading.
+    // Derivatives of the bilinear field, taken before any branch: per pixel, then per screen height.
+    vec2 gradient = vec2(dFdx(field), dFdy(field)) * (_ScreenParams.y * 0.5);
+    // Most of the screen holds no paint: no shading there.
     if (field <= _Threshold - width) {
         o_Color = vec4(0.0);
         return;
     }
-    vec2 t = _MainTex_TexelSize.xy;
-    float aspect = _ScreenParams.x / _ScreenParams.y;
-    float dx = texture(_MainTex, v_UV + vec2(t.x, 0.0)).a - texture(_MainTex, v_UV - vec2(t.x, 0.0)).a;
-    float dy = texture(_MainTex, v_UV + vec2(0.0, t.y)).a - texture(_MainTex, v_UV - vec2(0.0, t.y)).a;
-    // uv to screen heights: y spans 2, x spans 2 * aspect.
-    vec2 gradient = vec2(dx / (4.0 * aspect * t.x), dy / (4.0 * t.y));
     float over = max(field - _Threshold, 0.0);
     vec2 slope = gradient * _Bump / (2.0 * sqrt(over + 0.015));
     vec3 n = normalize(vec3(-slope, 1.0));

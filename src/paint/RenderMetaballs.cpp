@@ -2,7 +2,6 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
-#include <cstdlib>
 
 namespace daub {
 
@@ -54,24 +53,28 @@ void RenderMetaballsPass::Setup(CommandBuffer& cmd, const CameraData& camera) {
     _cameraDepthTargetId = RenderTargetIdentifier("_CameraDepthTexture");
 }
 
-void RenderMetaballsPass::Execute(RenderContext& context, const CameraData&) {
+void RenderMetaballsPass::Execute(RenderContext& context, const CameraData& camera) {
     static const int offsetsId = Shader::PropertyToID("_Offsets");
+    // The threshold reads a small texel around each pixel, the blur 3.5 pixels and bilinear taps.
+    const Vector4 region = limitToBlobs
+                               ? BlobScreenRegion(camera, _drawing.filtering,
+                                                  2.0f * static_cast<float>(_downsamplingAmount) + 6.0f)
+                               : Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+    if (IsEmptyRegion(region))
+        return;
     CommandBuffer& cmd = CommandBufferPool::Get(m_ProfilingSampler);
 
-    const char* skip = std::getenv("SKIP"); const int k = skip ? std::atoi(skip) : 0;
     cmd.SetRenderTarget(_metaballRTSmall);
     cmd.ClearRenderTarget(true, true, Color::Clear());
     Submit(context, cmd);
-    if (k & 1) { CommandBufferPool::Release(cmd); return; }
-    cmd.Blit(_cameraDepthTargetId, _metaballRTSmall, BlitCopyDepthMaterial);
+
+    cmd.BlitRegion(_cameraDepthTargetId, _metaballRTSmall, region, BlitCopyDepthMaterial);
     Submit(context, cmd);
-    if (k & 2) { CommandBufferPool::Release(cmd); return; }
 
     DrawingSettings drawing = _drawing.Drawing(overrideMaterial, overrideMaterialPassIndex);
     if (DrawsField() && !overrideMaterial)
         drawing.passTags = {kMetaballAccumulateTag};
     context.DrawRenderers(drawing, _drawing.filtering);
-    if (k & 4) { CommandBufferPool::Release(cmd); return; }
     if (m_CameraSettings.overrideCamera && m_CameraSettings.restoreCamera)
         context.RestoreCameraMatrices();
 
@@ -79,16 +82,15 @@ void RenderMetaballsPass::Execute(RenderContext& context, const CameraData&) {
     cmd.ClearRenderTarget(true, true, Color::Clear());
     Submit(context, cmd);
 
-    cmd.Blit(_metaballRTSmall, _metaballRTLarge, DrawsField() ? FieldThresholdMaterial : BlitMaterial);
+    cmd.BlitRegion(_metaballRTSmall, _metaballRTLarge, region,
+                   DrawsField() ? FieldThresholdMaterial : BlitMaterial);
     Submit(context, cmd);
-    if (k & 8) { CommandBufferPool::Release(cmd); return; }
 
     cmd.SetGlobalVector(offsetsId, Vector4(1.5f, 2.0f, 2.5f, 3.0f));
-    cmd.Blit(_metaballRTLarge, _metaballRTLarge2, BlurMaterial, 0);
+    cmd.BlitRegion(_metaballRTLarge, _metaballRTLarge2, region, BlurMaterial, 0);
     Submit(context, cmd);
-    if (k & 16) { CommandBufferPool::Release(cmd); return; }
 
-    cmd.Blit(_metaballRTLarge2, _cameraTargetId, BlitMaterial);
+    cmd.BlitRegion(_metaballRTLarge2, _cameraTargetId, region, BlitMaterial);
     Submit(context, cmd);
 
     CommandBufferPool::Release(cmd);

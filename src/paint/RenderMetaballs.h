@@ -32,6 +32,8 @@ public:
     int overrideMaterialPassIndex = 0;
     // Null: the literal 8-bit path.
     std::shared_ptr<Material> FieldThresholdMaterial;
+    // The copies cover only the blobs' part of the screen, and nothing runs without blobs.
+    bool limitToBlobs = true;
 
     void Setup(CommandBuffer& cmd, const CameraData& camera) override;
     void Execute(RenderContext& context, const CameraData& camera) override;

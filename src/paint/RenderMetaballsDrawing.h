@@ -51,6 +51,14 @@ inline constexpr const char* kMetaballAccumulateTag = "MetaballAccumulate";
 // threshold shader is missing: the literal 8-bit path draws then.
 std::shared_ptr<Material> MakeFieldThresholdMaterial();
 
+// The part of the camera's target that the blob renderers the filter selects can touch, padded by
+// `padPixels`, as (xMin, yMin, xMax, yMax) in 0..1 of the target: what the passes' copies cover, so that
+// their cost follows the blobs' screen area. Zero area when no such renderer has anything to draw.
+Vector4 BlobScreenRegion(const CameraData& camera, const FilteringSettings& filtering, float padPixels);
+inline bool IsEmptyRegion(const Vector4& r) {
+    return !(r.z > r.x && r.w > r.y);
+}
+
 // Sets `format` of a metaball target: 8-bit, or half float for the field.
 RenderTextureDescriptor MetaballTargetDescriptor(const RenderTextureDescriptor& camera, int divisor,
                                                  bool field);

@@ -1,5 +1,6 @@
 #include "paint/RenderMetaballsScreenSpace.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/render/Material.h"
@@ -72,24 +73,45 @@ void RenderMetaballsScreenSpacePass::Setup(CommandBuffer& cmd, const CameraData&
     _cameraDepthTargetId = RenderTargetIdentifier("_CameraDepthTexture");
 }
 
-void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, const CameraData&) {
+void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, const CameraData& camera) {
     static const int blurDepthTexId = Shader::PropertyToID("_BlurDepthTex");
     static const int blurDistanceId = Shader::PropertyToID("_BlurDistance");
     static const int offsetId = Shader::PropertyToID("_Offset");
+    const Vector4 blobs =
+        limitToBlobs ? BlobScreenRegion(camera, _drawing.filtering, 2.0f) : Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+    if (IsEmptyRegion(blobs))
+        return;
+    // Each blur spreads paint by its offset and a bilinear texel. Every copy writes as far as the later
+    // ones read, so no tap ever meets what an earlier frame left outside this frame's copies.
+    const int passes = std::max(BlurPasses, 1);
+    auto reachAfter = [&](int pass) {
+        float reach = 0.0f;
+        for (int k = pass; k <= passes; ++k)
+            reach += 1.5f + static_cast<float>(k - 1) + 1.0f;
+        return reach;
+    };
+    const float w = static_cast<float>(std::max(1, camera.targetDescriptor.width));
+    const float h = static_cast<float>(std::max(1, camera.targetDescriptor.height));
+    auto grown = [&](float pixels) {
+        const Vector2 pad(pixels / w, pixels / h);
+        return glm::clamp(blobs + Vector4(-pad, pad), Vector4(0.0f), Vector4(1.0f));
+    };
+    const Vector4 composite = grown(reachAfter(1));
+    const Vector4 field = grown(2.0f * reachAfter(1));
     CommandBuffer& cmd = CommandBufferPool::Get(_profilingSampler);
 
     cmd.SetRenderTarget(_metaballRT);
     cmd.ClearRenderTarget(true, true, Color::Clear());
     Submit(context, cmd);
 
-    cmd.Blit(_cameraDepthTargetId, _metaballRT, _blitCopyDepthMaterial);
+    cmd.BlitRegion(_cameraDepthTargetId, _metaballRT, field, _blitCopyDepthMaterial);
     Submit(context, cmd);
 
     DrawingSettings drawing = _drawing.Drawing();
     if (DrawsField()) {
         drawing.passTags = {kMetaballAccumulateTag};
         context.DrawRenderers(drawing, _drawing.filtering);
-        cmd.Blit(_metaballRT, _metaballRT2, FieldThresholdMaterial);
+        cmd.BlitRegion(_metaballRT, _metaballRT2, field, FieldThresholdMaterial);
         Submit(context, cmd);
         std::swap(_metaballRT, _metaballRT2);
     } else {
@@ -100,18 +122,20 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, const Camer
     cmd.SetGlobalTexture(blurDepthTexId, _metaballDepthRT);
     cmd.SetGlobalFloat(blurDistanceId, BlurDistance);
     cmd.SetGlobalFloat(offsetId, 1.5f);
-    cmd.Blit(_metaballRT, _metaballRT2, _blurMaterial, kDepthAwareBlurPass);
+    cmd.BlitRegion(_metaballRT, _metaballRT2, grown(reachAfter(1) + reachAfter(2)), _blurMaterial,
+                   kDepthAwareBlurPass);
     Submit(context, cmd);
     std::swap(_metaballRT, _metaballRT2);
 
     for (int k = 2; k <= BlurPasses; ++k) {
         cmd.SetGlobalFloat(offsetId, 1.5f + static_cast<float>(k - 1) * 1.0f);
-        cmd.Blit(_metaballRT, _metaballRT2, _blurMaterial, kDepthAwareBlurPass);
+        cmd.BlitRegion(_metaballRT, _metaballRT2, grown(reachAfter(1) + reachAfter(k + 1)), _blurMaterial,
+                       kDepthAwareBlurPass);
         Submit(context, cmd);
         std::swap(_metaballRT, _metaballRT2);
     }
 
-    cmd.Blit(_metaballRT, _cameraTargetId, BlitMaterial);
+    cmd.BlitRegion(_metaballRT, _cameraTargetId, composite, BlitMaterial);
     Submit(context, cmd);
     CommandBufferPool::Release(cmd);
 }

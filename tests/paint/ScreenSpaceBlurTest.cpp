@@ -49,6 +49,7 @@ TEST_P(ScreenSpaceBlurTest, BlursWithRisingOffsetsAndCompositesTheLatestResult) 
                                         RenderQueueType::Transparent, 1 << kBlobLayer);
     pass._blurMaterial = std::make_shared<Material>(Shader::FromSource(kCountingBlur, "counting.shader"));
     pass.BlitMaterial = nullptr;  // a plain copy onto the camera image
+    pass.limitToBlobs = false;    // no blobs here: the whole screen shows the blur
     pass.BlurPasses = GetParam().blurPasses;
     Install(std::make_shared<PassFeature>(pass));
     Step();
