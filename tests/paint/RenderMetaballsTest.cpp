@@ -83,12 +83,28 @@ TEST_P(MetaballFeatureTest, BlobsBehindSceneGeometryAreHiddenByTheCopiedDepth) {
     EXPECT_TRUE(Painted(At({1.0f, 0, 5}))) << ToString(At({1.0f, 0, 5}));
 }
 
+TEST_P(MetaballFeatureTest, ABlobThatMovesLeavesNothingWhereItWas) {
+    ParticleSystem& blobs = MakeBlobs({{{-1.2f, 1.0f, 5}, 1.6f}});
+    InstallFeature();
+    Step();
+    EXPECT_TRUE(Painted(At({-1.2f, 1.0f, 5}))) << ToString(At({-1.2f, 1.0f, 5}));
+    SetBlobs(blobs, {{{1.2f, -1.0f, 5}, 1.6f}});
+    Step();
+    EXPECT_TRUE(Painted(At({1.2f, -1.0f, 5})));
+    for (float d : {-0.5f, 0.0f, 0.5f})
+        EXPECT_TRUE(Near(At({-1.2f + d, 1.0f + d, 5}), kSky))
+            << d << ": " << ToString(At({-1.2f + d, 1.0f + d, 5}));
+    SetBlobs(blobs, {});
+    Step();
+    EXPECT_TRUE(Near(At({1.2f, -1.0f, 5}), kSky)) << ToString(At({1.2f, -1.0f, 5}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Features, MetaballFeatureTest,
                          ::testing::Values(FeatureCase{"ReducedField", false, true},
                                            FeatureCase{"ReducedLiteral", false, false},
                                            FeatureCase{"ScreenSpaceField", true, true},
                                            FeatureCase{"ScreenSpaceLiteral", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Records the size of the small target while the frame's passes run.
 class SmallTargetProbe : public RenderFeature {
