@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/FrameOrder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/particles/ParticleSystem.h"
@@ -42,9 +43,10 @@ void MetaballParticleManager::OnEnable() {
     _renderer = Ref<Renderer>(_particleSystem->GetGameObject().GetComponent<Renderer>());
     if (_renderer)
         _renderer->SetPropertyBlock(*_materialPropertyBlock);
+    _hook = AddHook(Engine::Current(), frame::kMetaballHandOver, [this] { HandOver(); });
 }
 
-void MetaballParticleManager::Update() {
+void MetaballParticleManager::HandOver() {
     if (!_particleSystem || !_materialPropertyBlock)
         return;
     _numParticles = _particleSystem->ParticleCount();
@@ -70,6 +72,9 @@ void MetaballParticleManager::Update() {
 }
 
 void MetaballParticleManager::OnDisable() {
+    if (Engine* engine = Engine::TryCurrent(); engine && _hook != 0)
+        engine->RemoveHook(_hook);
+    _hook = 0;
     if (_materialPropertyBlock)
         _materialPropertyBlock->Clear();
     _materialPropertyBlock.reset();

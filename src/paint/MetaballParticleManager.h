@@ -1,5 +1,6 @@
 #pragma once
-// Hands an emitter's live particles to its renderer every frame as the blob material's arrays:
+// Hands an emitter's live particles to its renderer every frame (frame::kMetaballHandOver, after every
+// update and before the particle renderers take their quads) as the blob material's arrays:
 // "_ParticlesPos" (256 positions in the emitter's simulation space, w = 0), "_ParticlesSize" (256 current
 // sizes) and "_NumParticles".
 //
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Types.h"
 #include "platform/particles/ParticleSystem.h"
@@ -25,7 +27,6 @@ public:
     MetaballParticleManager();
 
     void OnEnable() override;
-    void Update() override;
     void OnDisable() override;
 
     // Unset, the emitter is the one on this object. For builders that make the emitter later; re-attaches
@@ -36,6 +37,9 @@ public:
     Ref<ParticleSystem> _particleSystem;
 
 private:
+    void HandOver();
+
+    Engine::HookId _hook = 0;
     Ref<Renderer> _renderer;
     std::optional<MaterialPropertyBlock> _materialPropertyBlock;
     int _numParticles = 0;

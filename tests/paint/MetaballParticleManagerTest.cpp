@@ -72,6 +72,24 @@ TEST_F(MetaballHandOverTest, MoreThanTheCapacityAreCappedAndReportedOnce) {
         1);
 }
 
+// Sprays paint late in the frame, as a weapon's LateUpdate may.
+class LateSpray : public Behaviour {
+public:
+    ParticleSystem* emitter = nullptr;
+    std::vector<Particle> particles;
+    void LateUpdate() override { emitter->SetParticles(particles); }
+};
+
+TEST_F(MetaballHandOverTest, ParticlesMadeLateInTheFrameAreHandedOverInTheSameFrame) {
+    ParticleSystem& emitter = MakeBlobs({});
+    auto& spray = Create("Spray").AddComponent<LateSpray>();
+    spray.emitter = &emitter;
+    spray.particles.resize(7);
+    Step();
+    EXPECT_EQ(Block(emitter).Sheet().GetInt(numId), 7);
+    EXPECT_EQ(emitter.GetGameObject().GetComponent<ParticleSystemRenderer>()->ParticleCount(), 7);
+}
+
 TEST_F(MetaballHandOverTest, DisablingDropsTheBlockAndEnablingStartsAtZero) {
     ParticleSystem& emitter = MakeBlobs(Line(5));
     auto& manager = *emitter.GetGameObject().GetComponent<MetaballParticleManager>();

@@ -1,5 +1,7 @@
 // The screen-space pass's blur runs BlurPasses times (at least once) with "_Offset" 1.5, 2.5, 3.5, ...,
 // ping-ponging, and the composite reads the latest result.
+#include <string>
+
 #include "MetaballFixture.h"
 
 namespace daub::testing {
@@ -62,7 +64,10 @@ TEST_P(ScreenSpaceBlurTest, BlursWithRisingOffsetsAndCompositesTheLatestResult) 
 
 INSTANTIATE_TEST_SUITE_P(Passes, ScreenSpaceBlurTest,
                          ::testing::Values(BlurCase{1, 0.15f}, BlurCase{3, 0.75f}, BlurCase{0, 0.15f},
-                                           BlurCase{2, 0.40f}));
+                                           BlurCase{2, 0.40f}),
+                         [](const auto& test) {
+                             return "BlurPasses" + std::to_string(test.param.blurPasses);
+                         });
 
 }  // namespace
 }  // namespace daub::testing
