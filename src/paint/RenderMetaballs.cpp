@@ -105,8 +105,8 @@ void RenderMetaballsPass::Cleanup(CommandBuffer& cmd) {
 void RenderMetaballs::Create() {
     const RenderObjectsSettings& s = renderObjectsSettings;
     _scriptableMetaballsPass = std::make_unique<RenderMetaballsPass>(
-        s.passTag, s.Event, s.filterSettings.PassNames, s.filterSettings.RenderQueueType,
-        s.filterSettings.LayerMask, s.cameraSettings, downsamplingAmount);
+        s.passTag, EventAfterCameraDepth(s.Event, "RenderMetaballs"), s.filterSettings.PassNames,
+        s.filterSettings.RenderQueueType, s.filterSettings.LayerMask, s.cameraSettings, downsamplingAmount);
     _scriptableMetaballsPass->BlitMaterial = blitMaterial;
     if (fieldOnFloatTargets)
         _scriptableMetaballsPass->FieldThresholdMaterial = MakeFieldThresholdMaterial();

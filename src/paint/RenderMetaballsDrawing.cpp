@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/Material.h"
@@ -30,6 +31,15 @@ DrawingSettings MetaballDrawSetup::Drawing(std::shared_ptr<Material> overrideMat
     drawing.overrideMaterial = std::move(overrideMaterial);
     drawing.overridePass = overridePass;
     return drawing;
+}
+
+RenderPassEvent EventAfterCameraDepth(RenderPassEvent event, const char* feature) {
+    if (event >= RenderPassEvent::AfterOpaque)
+        return event;
+    Log::Warning(
+        std::string(feature) +
+        ": the event BeforeOpaque comes before the camera depth texture; the passes run AfterOpaque");
+    return RenderPassEvent::AfterOpaque;
 }
 
 std::shared_ptr<Material> MakeFieldThresholdMaterial() {

@@ -43,6 +43,10 @@ struct MetaballDrawSetup {
     DrawingSettings Drawing(std::shared_ptr<Material> overrideMaterial = nullptr, int overridePass = 0) const;
 };
 
+// The passes read the camera depth texture, which exists from AfterOpaque on: an earlier event is
+// reported (naming `feature`) and moved there.
+RenderPassEvent EventAfterCameraDepth(RenderPassEvent event, const char* feature);
+
 // The pass tag of the blob material's pass that adds each blob's field to a float target.
 inline constexpr const char* kMetaballAccumulateTag = "MetaballAccumulate";
 

@@ -147,11 +147,12 @@ void RenderMetaballsScreenSpacePass::Cleanup(CommandBuffer& cmd) {
 }
 
 void RenderMetaballsScreenSpace::Create() {
+    const RenderPassEvent event = EventAfterCameraDepth(Event, "RenderMetaballsScreenSpace");
     _renderMetaballsDepthPass = std::make_unique<RenderMetaballsDepthPass>(
-        PassTag, Event, FilterSettings.PassNames, FilterSettings.RenderQueueType, FilterSettings.LayerMask);
+        PassTag, event, FilterSettings.PassNames, FilterSettings.RenderQueueType, FilterSettings.LayerMask);
     _renderMetaballsDepthPass->WriteDepthMaterial = WriteDepthMaterial;
     _scriptableMetaballsScreenSpacePass = std::make_unique<RenderMetaballsScreenSpacePass>(
-        PassTag, Event, FilterSettings.PassNames, FilterSettings.RenderQueueType, FilterSettings.LayerMask);
+        PassTag, event, FilterSettings.PassNames, FilterSettings.RenderQueueType, FilterSettings.LayerMask);
     _scriptableMetaballsScreenSpacePass->BlitMaterial = BlitMaterial;
     _scriptableMetaballsScreenSpacePass->BlurPasses = BlurPasses;
     _scriptableMetaballsScreenSpacePass->BlurDistance = BlurDistance;

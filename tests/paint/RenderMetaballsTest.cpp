@@ -162,3 +162,30 @@ TEST_F(NoFloatTargetsTest, WithoutFloatTargetsBothFeaturesDrawTheLiteralPathAndS
 
 }  // namespace
 }  // namespace daub::testing
+
+namespace daub::testing {
+namespace {
+
+TEST_F(MetaballTest, AnEventBeforeTheCameraDepthIsReportedAndMovedAfterIt) {
+    const Color wall(0.1f, 0.8f, 0.3f);
+    MakeRenderer("Wall", MakeQuad(4), UnlitMaterial(wall), {-2.2f, 0, 3});
+    MakeBlobs({{{-1.0f, 0, 5}, 1.6f}, {{1.0f, 0, 5}, 1.6f}});
+    auto reduced = MakeRenderMetaballs(true);
+    reduced->renderObjectsSettings.Event = RenderPassEvent::BeforeOpaque;
+    auto screenSpace = MakeScreenSpace(true);
+    screenSpace->Event = RenderPassEvent::BeforeOpaque;
+    Install(reduced);
+    Step(2);
+    EXPECT_EQ(reduced->Pass()->Event(), RenderPassEvent::AfterOpaque);
+    EXPECT_TRUE(Near(ScreenPixelAt(*camera, {-1.0f, 0, 5}), wall));
+    EXPECT_TRUE(Painted(ScreenPixelAt(*camera, {1.0f, 0, 5})));
+    RenderSystem::Get().Pipeline().RemoveFeature(*reduced);
+    Install(screenSpace);
+    Step();
+    EXPECT_EQ(screenSpace->DepthPass()->Event(), RenderPassEvent::AfterOpaque);
+    EXPECT_EQ(screenSpace->ScreenSpacePass()->Event(), RenderPassEvent::AfterOpaque);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "comes before the camera depth texture"), 2);
+}
+
+}  // namespace
+}  // namespace daub::testing
