@@ -30,9 +30,9 @@ vec4 ShadePaint(vec3 base, float field, vec2 gradient, float threshold, float bu
     vec3 l = normalize(vec3(-0.45, 0.7, 0.55));
     vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
     float diffuse = 0.5 + 0.5 * max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, h), 0.0), 70.0) * 0.9;
+    float specular = pow(max(dot(n, h), 0.0), 70.0) * 0.9;
     float rim = pow(1.0 - n.z, 2.0) * 0.4;
-    vec3 color = base * diffuse * (1.0 - rim) + vec3(spec);
+    vec3 color = base * diffuse * (1.0 - rim) + vec3(specular);
     float width = max(fwidth(field), 1e-4);
     float alpha = clamp((field - threshold) / width + 0.5, 0.0, 1.0);
     return vec4(color * alpha, alpha);

@@ -38,10 +38,10 @@ void main() {
     vec3 l = normalize(vec3(-0.45, 0.7, 0.55));
     vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
     float diffuse = 0.5 + 0.5 * max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, h), 0.0), 70.0) * 0.9;
+    float specular = pow(max(dot(n, h), 0.0), 70.0) * 0.9;
     float rim = pow(1.0 - n.z, 2.0) * 0.4;
     vec3 base = c.rgb / max(field, 1e-4);
-    vec3 color = base * diffuse * (1.0 - rim) + vec3(spec);
+    vec3 color = base * diffuse * (1.0 - rim) + vec3(specular);
     float alpha = clamp((field - _Threshold) / width + 0.5, 0.0, 1.0);
     o_Color = vec4(color * alpha, alpha);
 }
