@@ -128,7 +128,7 @@ BENCHMARK(BM_Level1Frame)
     ->Arg(kScreenSpaceField)
     ->Arg(kScreenSpaceLiteral)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
