@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene/FieldType.h"
 
@@ -124,8 +125,11 @@ public:
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
-    // The registry that loads use when none is given; apps fill it at start.
-    static ComponentRegistry& Global();
+    // The registry of `engine`'s run, empty until filled once (RegisterContentTypes). Loads that name no
+    // registry, animation events and UI calls resolve types and operations through it.
+    static ComponentRegistry& Of(Engine& engine);
+    // Whether the operation `name` is registered for the type of `component` (not of a base).
+    bool HasMethod(const Component& component, std::string_view name) const;
 
     // Registering a name again with the same C++ type starts its description afresh.
     template <class C>
