@@ -1,6 +1,7 @@
 #include "app/demo/DemoScenes.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "game_flow/ButtonsActions.h"
@@ -9,6 +10,10 @@
 #include "game_flow/TapHandler.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Objects.h"
+#include "platform/input/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace daub::demo {
 
@@ -16,6 +21,31 @@ namespace {
 
 int g_levelsPlayed = 0;
 int g_levelsToPlay = 0;
+
+// Presses where it is asked to and lets go at the next frame, like a quick tap.
+class DemoFinger final : public PointerSource {
+public:
+    void Tap(const Vector2& fraction) { _pending = fraction; }
+    void Poll(InputSystem& input) override {
+        if (_down) {
+            input.Push({PointerEventKind::Release, _at});
+            _down = false;
+        }
+        if (_pending) {
+            _at = *_pending * Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+            input.Push({PointerEventKind::Press, _at});
+            _pending.reset();
+            _down = true;
+        }
+    }
+
+private:
+    std::optional<Vector2> _pending;
+    Vector2 _at{0.0f};
+    bool _down = false;
+};
+
+DemoFinger g_finger;
 
 void Say(const std::string& text) {
     std::printf("[frame %4llu] %s\n", static_cast<unsigned long long>(Time::FrameCount()), text.c_str());
@@ -48,8 +78,11 @@ private:
     Routine Play() {
         co_await Seconds{0.5f};
         Say("tap");
-        FindObjectOfType<TapHandler>()->OnPointerDown({});
+        g_finger.Tap({0.5f, 0.5f});
+        while (!FindObjectOfType<TapHandler>()->GameStarted())
+            co_await NextFrame{};
         co_await Seconds{1.0f};
+        // This level has no route: the victory its last waypoint would raise stands in.
         Say("the player reaches the last waypoint");
         EventsManager::Instance()->EnableVictory();
         co_await RealSeconds{0.5f};
@@ -79,6 +112,19 @@ public:
     }
 };
 
+// The whole screen, as the level files have it: a transparent image that catches the first press.
+void AddTapArea(Scene& scene) {
+    GameObject& canvas = scene.CreateGameObject("TapCanvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& area = scene.CreateGameObject("TapArea", &canvas.GetTransform());
+    auto& rect = area.AddComponent<RectTransform>();
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    area.AddComponent<Image>().SetColor(Color::Clear());
+    area.AddComponent<TapHandler>();
+}
+
 }  // namespace
 
 std::vector<SceneEntry> BuildList(const DemoOptions& options) {
@@ -93,7 +139,7 @@ std::vector<SceneEntry> BuildList(const DemoOptions& options) {
     for (int i = 1; i <= options.levelScenes; ++i)
         list.push_back({"Level" + std::to_string(i), [](Scene& scene, std::string&) {
                             scene.CreateGameObject("EventsManager").AddComponent<EventsManager>();
-                            scene.CreateGameObject("TapArea").AddComponent<TapHandler>();
+                            AddTapArea(scene);
                             scene.CreateGameObject("Buttons").AddComponent<ButtonsActions>();
                             scene.CreateGameObject("Director").AddComponent<DemoDirector>();
                             return true;
@@ -103,6 +149,10 @@ std::vector<SceneEntry> BuildList(const DemoOptions& options) {
 
 bool Finished() {
     return g_levelsPlayed >= g_levelsToPlay;
+}
+
+PointerSource& Pointer() {
+    return g_finger;
 }
 
 }  // namespace daub::demo

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     }
 
     daub::Engine engine;
+    engine.Service<daub::InputSystem>().SetSource(&daub::demo::Pointer());
     std::printf("settings in %s\n", daub::Settings::Folder().string().c_str());
     engine.Scenes().SetBuildList(daub::demo::BuildList(options));
     engine.Scenes().RequestLoad(0);

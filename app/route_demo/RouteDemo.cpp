@@ -3,6 +3,7 @@
 #include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
 
@@ -25,6 +26,11 @@ RunResult RunLevel(float frameSeconds, int maxFrames) {
     auto* director = FindObjectOfType<RouteDemoDirector>();
     if (!director)
         return result;
+    // The player's tap, at the middle of the screen, through the same pointer seam a window feeds.
+    const double tap = engine.GetClock().realTime + director->_tapDelay;
+    ScriptedInput pointer({{tap, PointerActionType::Press, {0.5f, 0.5f}, 0.0},
+                           {tap + 0.1, PointerActionType::Release, {0.5f, 0.5f}, 0.0}});
+    engine.Service<InputSystem>().SetSource(&pointer);
     while (!director->Won() && result.frames < maxFrames) {
         engine.Step(frameSeconds);
         ++result.frames;
@@ -32,6 +38,7 @@ RunResult RunLevel(float frameSeconds, int maxFrames) {
     result.victory = director->Won();
     result.segments = director->Segments();
     engine.Scenes().UnloadAll();
+    engine.Service<InputSystem>().SetSource(nullptr);
     return result;
 }
 

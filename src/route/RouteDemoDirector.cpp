@@ -20,25 +20,24 @@ int Frame() {
 }  // namespace
 
 void RouteDemoDirector::Start() {
+    EventsManager::Instance()->OnStartGame.Subscribe(this, &RouteDemoDirector::GameStarted);
     EventsManager::Instance()->OnVictory.Subscribe(this, &RouteDemoDirector::Victory);
     _combat->OnCombatStart.Subscribe(this, &RouteDemoDirector::CombatStarted);
     _combat->OnCombatEnd.Subscribe(this, &RouteDemoDirector::CombatEnded);
-    StartRoutine(Tapping());
 }
 
 void RouteDemoDirector::OnDestroy() {
-    if (auto* hub = EventsManager::Instance())
+    if (auto* hub = EventsManager::Instance()) {
+        hub->OnStartGame.Unsubscribe(this, &RouteDemoDirector::GameStarted);
         hub->OnVictory.Unsubscribe(this, &RouteDemoDirector::Victory);
+    }
     if (_combat) {
         _combat->OnCombatStart.Unsubscribe(this, &RouteDemoDirector::CombatStarted);
         _combat->OnCombatEnd.Unsubscribe(this, &RouteDemoDirector::CombatEnded);
     }
 }
 
-Routine RouteDemoDirector::Tapping() {
-    co_await Seconds{_tapDelay};
-    EventsManager::Instance()->StartMoving();
-    EventsManager::Instance()->StartGame();
+void RouteDemoDirector::GameStarted() {
     _segmentStartFrame = Frame();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The route demo level's director: it taps to start, kills the fight's enemies a while after the player
-// has stopped for them, and reports each segment of the route; the level ends with the victory.
+// The route demo level's director: it reports each segment of the route from the first tap on, and kills
+// the fight's enemies a while after the player has stopped for them (standing in for shots until the
+// player can shoot); the level ends with the victory. The tap itself comes from the pointer, as a
+// player's would: the demo's driver presses the screen after `_tapDelay`.
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ public:
     Ref<WaypointsHandler> _runner;
     Ref<PlayerMovementController> _movement;
     Ref<PlayerCombatController> _combat;
-    float _tapDelay = 0.5f;      // seconds before the first tap
+    float _tapDelay = 0.5f;      // seconds before the driver's first tap
     float _killDelay = 2.0f;     // seconds of standing still before the first enemy dies
     float _killInterval = 0.5f;  // seconds between two deaths
 
@@ -45,10 +47,10 @@ public:
     bool Won() const { return _won; }
 
 private:
-    Routine Tapping();
     Routine Killing();
     void CombatStarted();
     void CombatEnded();
+    void GameStarted();
     void Victory() { _won = true; }
 
     std::vector<SegmentReport> _segments;
