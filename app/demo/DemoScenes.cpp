@@ -32,7 +32,8 @@ public:
             _down = false;
         }
         if (_pending) {
-            _at = *_pending * Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+            _at = *_pending *
+                  Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
             input.Push({PointerEventKind::Press, _at});
             _pending.reset();
             _down = true;

@@ -2,8 +2,8 @@
 
 #include "app/daub/GameContent.h"
 #include "game_flow/TemporaryObject.h"
-#include "platform/animation/AnimatorController.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Objects.h"

@@ -143,6 +143,10 @@ TEST_F(ContentTypesTest, TheEnginePrefabLoadsEveryEngineComponentWithItsFields) 
     EXPECT_FLOAT_EQ(sparks->ColorOverLifetime().color.Evaluate(1.0f).a, 0.0f);
     EXPECT_EQ(sparks->Collision().collidesWith, 1u);
     EXPECT_TRUE(sparks->Collision().sendCollisionMessages);
+    ASSERT_EQ(sparks->SubEmitters().emitters.size(), 1u);
+    EXPECT_EQ(sparks->SubEmitters().emitters[0].emitter.Get(),
+              child("Sparks").GetTransform().Find("Splash")->GetGameObject().GetComponent<ParticleSystem>());
+    EXPECT_EQ(sparks->SubEmitters().emitters[0].type, SubEmitterType::Collision);
     EXPECT_EQ(child("Sparks").GetComponent<ParticleSystemRenderer>()->SortingOrder(), 5);
     // The burst came out at the first step after the start delay.
     RunFor(0.2);
@@ -164,43 +168,62 @@ class WrongFieldTest : public ContentTypesTest, public ::testing::WithParamInter
 TEST_P(WrongFieldTest, IsRefusedWithTheFileAndTheFieldsPath) {
     const WrongField& c = GetParam();
     const std::string text = std::string(R"({"kind": "prefab", "root": {"id": "root", "name": "Wrong",
-        "components": [{"type": ")") + c.type + R"(", "fields": )" + c.fields + "}]}}";
-    EXPECT_EQ(ContentValidator::CheckText(text, "prefabs/Wrong.json", registry),
-              std::vector<std::string>{std::string("prefabs/Wrong.json: $.root.components[0].fields.") + c.error});
+        "components": [{"type": ")") +
+                             c.type + R"(", "fields": )" + c.fields + "}]}}";
+    EXPECT_EQ(
+        ContentValidator::CheckText(text, "prefabs/Wrong.json", registry),
+        std::vector<std::string>{std::string("prefabs/Wrong.json: $.root.components[0].fields.") + c.error});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EngineComponents, WrongFieldTest,
     ::testing::Values(
         WrongField{"Rigidbody", R"({"_mass": 0})", "_mass: 0 is out of range (expected above 0)"},
-        WrongField{"Rigidbody", R"({"_interpolation": "Smooth"})", "_interpolation: unknown RigidbodyInterpolation value \"Smooth\" (expected one of None, Interpolate)"},
-        WrongField{"SphereCollider", R"({"_radius": -0.5})", "_radius: -0.5 is out of range (expected above 0)"},
-        WrongField{"CapsuleCollider", R"({"_direction": 3})", "_direction: 3 is out of range (expected 0 to 2)"},
-        WrongField{"BoxCollider", R"({"_size": [1, 0, 1]})", "_size[1]: 0 is out of range (expected above 0)"},
+        WrongField{"Rigidbody", R"({"_interpolation": "Smooth"})",
+                   "_interpolation: unknown RigidbodyInterpolation value \"Smooth\" (expected one of None, "
+                   "Interpolate)"},
+        WrongField{"SphereCollider", R"({"_radius": -0.5})",
+                   "_radius: -0.5 is out of range (expected above 0)"},
+        WrongField{"CapsuleCollider", R"({"_direction": 3})",
+                   "_direction: 3 is out of range (expected 0 to 2)"},
+        WrongField{"BoxCollider", R"({"_size": [1, 0, 1]})",
+                   "_size[1]: 0 is out of range (expected above 0)"},
         WrongField{"MeshCollider", R"({"_triangles": {"indices": [0, -1, 2]}})",
                    "_triangles.indices[1]: -1 is out of range (expected at least 0)"},
         WrongField{"CharacterJoint", R"({"_swing1Limit": 180.5})",
                    "_swing1Limit: 180.5 is out of range (expected 0 to 180)"},
-        WrongField{"CharacterJoint", R"({"_connectedBody": {"ref": "nowhere"}})", "_connectedBody.ref: no object or component with id 'nowhere' in this file (expected the id of an "
+        WrongField{"CharacterJoint", R"({"_connectedBody": {"ref": "nowhere"}})",
+                   "_connectedBody.ref: no object or component with id 'nowhere' in this file (expected the "
+                   "id of an "
                    "object or component in the file)"},
         WrongField{"ParticleSystem", R"({"_main": {"maxParticles": -1}})",
                    "_main.maxParticles: -1 is out of range (expected at least 0)"},
         WrongField{"ParticleSystem", R"({"_emission": {"bursts": [{"count": 3, "interval": 0}]}})",
                    "_emission.bursts[0].interval: 0 is out of range (expected above 0)"},
-        WrongField{"ParticleSystem", R"({"_shape": {"type": "Torus"}})", "_shape.type: unknown ParticleShapeType value \"Torus\" (expected one of Cone, Sphere, Hemisphere, Box, "
+        WrongField{"ParticleSystem", R"({"_shape": {"type": "Torus"}})",
+                   "_shape.type: unknown ParticleShapeType value \"Torus\" (expected one of Cone, Sphere, "
+                   "Hemisphere, Box, "
                    "Edge)"},
         WrongField{"ParticleSystem", R"({"_sizeOverLifetime": {"size": {"keys": [{"time": 1.5}]}}})",
                    "_sizeOverLifetime.size.keys[0].time: 1.5 is out of range (expected 0 to 1)"},
-        WrongField{"ParticleSystem", R"({"_colorOverLifetime": {"colour": {}}})",
-                   "_colorOverLifetime.colour: unknown field 'colour' of ColorOverLifetimeModule (expected one of: "
-                   "enabled, color)"},
+        WrongField{
+            "ParticleSystem", R"({"_colorOverLifetime": {"colour": {}}})",
+            "_colorOverLifetime.colour: unknown field 'colour' of ColorOverLifetimeModule (expected one of: "
+            "enabled, color)"},
         WrongField{"ParticleSystem", R"({"_collision": {"dampen": 1.01}})",
                    "_collision.dampen: 1.01 is out of range (expected 0 to 1)"},
-        WrongField{"MeshFilter", R"({"_mesh": 3})", "_mesh: expected null or the content path of a Mesh, got the integer 3"},
-        WrongField{"MeshRenderer", R"({"_sortingOrder": 1.5})", "_sortingOrder: expected an integer, got the number 1.5"},
-        WrongField{"SkinnedMeshRenderer", R"({"_bones": {"ref": "root"}})", "_bones: expected an array, got an object"},
-        WrongField{"ParticleSystemRenderer", R"({"_localSpace": 1})", "_localSpace: expected true or false, got the integer 1"},
-        WrongField{"Camera", R"({"_fieldOfView": 180})", "_fieldOfView: 180 is out of range (expected 1 to 179)"},
+        WrongField{"ParticleSystem", R"({"_subEmitters": {"emitters": [{"count": -2}]}})",
+                   "_subEmitters.emitters[0].count: -2 is out of range (expected at least 0)"},
+        WrongField{"MeshFilter", R"({"_mesh": 3})",
+                   "_mesh: expected null or the content path of a Mesh, got the integer 3"},
+        WrongField{"MeshRenderer", R"({"_sortingOrder": 1.5})",
+                   "_sortingOrder: expected an integer, got the number 1.5"},
+        WrongField{"SkinnedMeshRenderer", R"({"_bones": {"ref": "root"}})",
+                   "_bones: expected an array, got an object"},
+        WrongField{"ParticleSystemRenderer", R"({"_localSpace": 1})",
+                   "_localSpace: expected true or false, got the integer 1"},
+        WrongField{"Camera", R"({"_fieldOfView": 180})",
+                   "_fieldOfView: 180 is out of range (expected 1 to 179)"},
         WrongField{"Light", R"({"_intensity": -1})", "_intensity: -1 is out of range (expected at least 0)"}),
     [](const ::testing::TestParamInfo<WrongField>& info) {
         return std::string(info.param.type) + "_" + std::to_string(info.index);

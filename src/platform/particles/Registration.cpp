@@ -27,9 +27,10 @@ void RegisterValueTypes(ComponentRegistry& registry) {
                                                               {"Hemisphere", ParticleShapeType::Hemisphere},
                                                               {"Box", ParticleShapeType::Box},
                                                               {"Edge", ParticleShapeType::Edge}});
-    registry.AddEnum<ParticleColorMode>("ParticleColorMode", {{"Color", ParticleColorMode::Color},
-                                                              {"Gradient", ParticleColorMode::Gradient},
-                                                              {"RandomColor", ParticleColorMode::RandomColor}});
+    registry.AddEnum<ParticleColorMode>("ParticleColorMode",
+                                        {{"Color", ParticleColorMode::Color},
+                                         {"Gradient", ParticleColorMode::Gradient},
+                                         {"RandomColor", ParticleColorMode::RandomColor}});
     registry.AddStruct<ParticleRange>("ParticleRange")
         .Field("min", &ParticleRange::min)
         .Field("max", &ParticleRange::max);
@@ -107,26 +108,26 @@ void RegisterModules(ComponentRegistry& registry) {
 void RegisterParticleComponents(ComponentRegistry& registry) {
     RegisterValueTypes(registry);
     RegisterModules(registry);
-    // Each module is read and replaced as a whole record; the emitter reads it at its next step.
+    registry.AddEnum<SubEmitterType>("SubEmitterType", {{"Birth", SubEmitterType::Birth},
+                                                        {"Collision", SubEmitterType::Collision},
+                                                        {"Death", SubEmitterType::Death}});
+    registry.AddStruct<SubEmitter>("SubEmitter")
+        .Field("emitter", &SubEmitter::emitter)
+        .Field("type", &SubEmitter::type)
+        .Field("count", &SubEmitter::count, FieldRange::AtLeast(0));
+    registry.AddStruct<SubEmittersModule>("SubEmittersModule")
+        .Field("enabled", &SubEmittersModule::enabled)
+        .Field("emitters", &SubEmittersModule::emitters);
+    // Plain records the emitter reads at every step, so they are fields; a field changed in a file
+    // overrides that value only.
     registry.Add<ParticleSystem>("ParticleSystem")
-        .Property(
-            "_main", [](const ParticleSystem& p) { return p.Main(); },
-            [](ParticleSystem& p, MainModule m) { p.Main() = std::move(m); })
-        .Property(
-            "_emission", [](const ParticleSystem& p) { return p.Emission(); },
-            [](ParticleSystem& p, EmissionModule m) { p.Emission() = std::move(m); })
-        .Property(
-            "_shape", [](const ParticleSystem& p) { return p.Shape(); },
-            [](ParticleSystem& p, ShapeModule m) { p.Shape() = std::move(m); })
-        .Property(
-            "_sizeOverLifetime", [](const ParticleSystem& p) { return p.SizeOverLifetime(); },
-            [](ParticleSystem& p, SizeOverLifetimeModule m) { p.SizeOverLifetime() = std::move(m); })
-        .Property(
-            "_colorOverLifetime", [](const ParticleSystem& p) { return p.ColorOverLifetime(); },
-            [](ParticleSystem& p, ColorOverLifetimeModule m) { p.ColorOverLifetime() = std::move(m); })
-        .Property(
-            "_collision", [](const ParticleSystem& p) { return p.Collision(); },
-            [](ParticleSystem& p, CollisionModule m) { p.Collision() = std::move(m); });
+        .Field("_main", &ParticleSystem::_main)
+        .Field("_emission", &ParticleSystem::_emission)
+        .Field("_shape", &ParticleSystem::_shape)
+        .Field("_sizeOverLifetime", &ParticleSystem::_sizeOverLifetime)
+        .Field("_colorOverLifetime", &ParticleSystem::_colorOverLifetime)
+        .Field("_collision", &ParticleSystem::_collision)
+        .Field("_subEmitters", &ParticleSystem::_subEmitters);
 }
 
 }  // namespace daub

@@ -67,7 +67,9 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
     ColliderFields(registry.Add<MeshCollider>("MeshCollider"))
         .Property(
             "_triangles",
-            [](const MeshCollider& c) { return MeshColliderTriangles{c.Vertices(), c.Indices()}; },
+            [](const MeshCollider& c) {
+                return MeshColliderTriangles{c.Vertices(), c.Indices()};
+            },
             [](MeshCollider& c, MeshColliderTriangles t) {
                 // An empty mesh is the default, not a mistake to report.
                 if (!t.vertices.empty() || !t.indices.empty())
@@ -86,7 +88,8 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
                   FieldRange::Between(0, 180))
         .Property("_swing2Limit", &CharacterJoint::Swing2Limit, &CharacterJoint::SetSwing2Limit,
                   FieldRange::Between(0, 180))
-        .Property("_enableProjection", &CharacterJoint::EnableProjection, &CharacterJoint::SetEnableProjection)
+        .Property("_enableProjection", &CharacterJoint::EnableProjection,
+                  &CharacterJoint::SetEnableProjection)
         .Property("_projectionDistance", &CharacterJoint::ProjectionDistance,
                   &CharacterJoint::SetProjectionDistance, FieldRange::AtLeast(0))
         .Property("_enableCollision", &CharacterJoint::EnableCollision, &CharacterJoint::SetEnableCollision);
