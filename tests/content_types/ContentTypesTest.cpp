@@ -192,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "_triangles.indices[1]: -1 is out of range (expected at least 0)"},
         WrongField{"CharacterJoint", R"({"_swing1Limit": 180.5})",
                    "_swing1Limit: 180.5 is out of range (expected 0 to 180)"},
+        WrongField{"CharacterJoint", R"({"_swingAxis": [0, 0, 0]})",
+                   "_swingAxis: [0,0,0] is out of range (expected a vector that is not zero)"},
         WrongField{"CharacterJoint", R"({"_connectedBody": {"ref": "nowhere"}})",
                    "_connectedBody.ref: no object or component with id 'nowhere' in this file (expected the "
                    "id of an "

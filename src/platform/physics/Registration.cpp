@@ -78,8 +78,9 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
     registry.Add<CharacterJoint>("CharacterJoint")
         .Field("_connectedBody", &CharacterJoint::_connectedBody)
         .Property("_anchor", &CharacterJoint::Anchor, &CharacterJoint::SetAnchor)
-        .Property("_axis", &CharacterJoint::Axis, &CharacterJoint::SetAxis)
-        .Property("_swingAxis", &CharacterJoint::SwingAxis, &CharacterJoint::SetSwingAxis)
+        .Property("_axis", &CharacterJoint::Axis, &CharacterJoint::SetAxis, FieldRange::NonZero())
+        .Property("_swingAxis", &CharacterJoint::SwingAxis, &CharacterJoint::SetSwingAxis,
+                  FieldRange::NonZero())
         .Property("_lowTwistLimit", &CharacterJoint::LowTwistLimit, &CharacterJoint::SetLowTwistLimit,
                   FieldRange::Between(-180, 180))
         .Property("_highTwistLimit", &CharacterJoint::HighTwistLimit, &CharacterJoint::SetHighTwistLimit,

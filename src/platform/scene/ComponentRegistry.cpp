@@ -50,10 +50,12 @@ bool FieldRange::Contains(double v) const {
         return false;
     if (max && !(v <= *max))
         return false;
-    return true;
+    return !(nonZero && v == 0.0);
 }
 
 std::string FieldRange::Describe() const {
+    if (nonZero && !min && !max)
+        return "not zero";
     if (min && max)
         return Number(*min) + " to " + Number(*max);
     if (min)
