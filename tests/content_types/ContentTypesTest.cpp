@@ -22,6 +22,8 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/ContentValidator.h"
 #include "platform/scene/Prefabs.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneWriter.h"
 #include "testing/EngineTest.h"
 
 namespace daub::testing {
@@ -151,6 +153,33 @@ TEST_F(ContentTypesTest, TheEnginePrefabLoadsEveryEngineComponentWithItsFields) 
     // The burst came out at the first step after the start delay.
     RunFor(0.2);
     EXPECT_EQ(sparks->ParticleCount(), 40);
+}
+
+// What the engine components read they write back the same: loading the written text and writing it
+// again gives the same text (as the fuzz target demands of any input).
+TEST_F(ContentTypesTest, TheEnginePrefabWritesBackWhatItRead) {
+    std::ifstream in(Paths::ContentRoot() / kEnginePrefab);
+    const nlohmann::json prefab = nlohmann::json::parse(in);
+    const nlohmann::json scene = {{"kind", "scene"}, {"objects", nlohmann::json::array({prefab["root"]})}};
+    const auto loadAndWrite = [&](const std::string& text) {
+        Scene holderScene(engine, "RoundTrip", -1);
+        GameObject& holder = holderScene.CreateGameObject("Holder");
+        holder.SetActive(false);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(SceneFile::LoadText(text, "scenes/RoundTrip.json", holderScene, &holder.GetTransform(),
+                                        registry, errors))
+            << ::testing::PrintToString(errors);
+        std::vector<const GameObject*> roots;
+        for (const Transform* child : holder.GetTransform().Children())
+            roots.push_back(&child->GetGameObject());
+        std::string written = SceneWriter::WriteObjects(roots, registry, errors);
+        EXPECT_EQ(errors, std::vector<std::string>{});
+        return written;
+    };
+    const std::string first = loadAndWrite(scene.dump());
+    EXPECT_NE(first.find("\"_swing2Limit\": 20"), std::string::npos) << first;
+    EXPECT_NE(first.find("\"Collision\""), std::string::npos);  // the sub-emitter's trigger
+    EXPECT_EQ(loadAndWrite(first), first);
 }
 
 struct WrongField {
