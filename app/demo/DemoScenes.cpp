@@ -11,9 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Objects.h"
 #include "platform/input/Screen.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/scene/SceneFile.h"
 
 namespace daub::demo {
 
@@ -53,7 +51,10 @@ void Say(const std::string& text) {
     std::fflush(stdout);
 }
 
-// Plays a level the way a player would: waits, taps, wins, presses the next-level button.
+constexpr const char* kLevelFile = "scenes/SpineDemoLevel.json";
+
+// Plays a level the way a player would: waits, taps, lets the route run to its end, presses the
+// next-level button.
 class DemoDirector : public Behaviour {
 public:
     void Start() override {
@@ -80,12 +81,8 @@ private:
         co_await Seconds{0.5f};
         Say("tap");
         g_finger.Tap({0.5f, 0.5f});
-        while (!FindObjectOfType<TapHandler>()->GameStarted())
+        while (!_won)
             co_await NextFrame{};
-        co_await Seconds{1.0f};
-        // This level has no route: the victory its last waypoint would raise stands in.
-        Say("the player reaches the last waypoint");
-        EventsManager::Instance()->EnableVictory();
         co_await RealSeconds{0.5f};
         if (++g_levelsPlayed >= g_levelsToPlay) {
             Say("done: " + std::to_string(g_levelsPlayed) + " levels played");
@@ -96,13 +93,15 @@ private:
     }
     void Moving() { Say("OnStartMoving: the route runner may move"); }
     void Game() { Say("OnStartGame: shooting is possible"); }
+    // The player's own victory handler has saved the progress by now: it subscribed first.
     void Victory() {
-        // Stands in for the player's victory handler until the route runner exists.
-        if (auto* manager = LevelManager::Instance()) {
-            manager->SaveProgress();
+        _won = true;
+        Say("the player reaches the last waypoint");
+        if (auto* manager = LevelManager::Instance())
             Say("OnVictory: progress saved, CurrentLevel is now " + std::to_string(manager->CurrentLevel()));
-        }
     }
+
+    bool _won = false;
 };
 
 class ManagerAnnouncer : public Behaviour {
@@ -112,19 +111,6 @@ public:
             std::to_string(LevelManager::Instance()->CurrentLevel()));
     }
 };
-
-// The whole screen, as the level files have it: a transparent image that catches the first press.
-void AddTapArea(Scene& scene) {
-    GameObject& canvas = scene.CreateGameObject("TapCanvas");
-    canvas.AddComponent<RectTransform>();
-    canvas.AddComponent<Canvas>();
-    GameObject& area = scene.CreateGameObject("TapArea", &canvas.GetTransform());
-    auto& rect = area.AddComponent<RectTransform>();
-    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect.SetSizeDelta({0.0f, 0.0f});
-    area.AddComponent<Image>().SetColor(Color::Clear());
-    area.AddComponent<TapHandler>();
-}
 
 }  // namespace
 
@@ -138,10 +124,10 @@ std::vector<SceneEntry> BuildList(const DemoOptions& options) {
                         return true;
                     }});
     for (int i = 1; i <= options.levelScenes; ++i)
-        list.push_back({"Level" + std::to_string(i), [](Scene& scene, std::string&) {
-                            scene.CreateGameObject("EventsManager").AddComponent<EventsManager>();
-                            AddTapArea(scene);
-                            scene.CreateGameObject("Buttons").AddComponent<ButtonsActions>();
+        // Every level is the same content file; the director joins it as the demo's driver.
+        list.push_back({"Level" + std::to_string(i), [](Scene& scene, std::string& error) {
+                            if (!SceneFile::Builder(kLevelFile)(scene, error))
+                                return false;
                             scene.CreateGameObject("Director").AddComponent<DemoDirector>();
                             return true;
                         }});
