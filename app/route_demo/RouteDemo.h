@@ -1,7 +1,7 @@
 #pragma once
 // The route demo: a level file with direct, Bezier and jump segments and a fight, run headless with a
-// fixed frame time. A director taps to start, kills the fight's enemies a while after the player has
-// stopped for them, and reports each segment; the run ends with the victory.
+// fixed frame time. The driver taps the screen to start; the level's director kills the fight's enemies a
+// while after the player has stopped for them and reports each segment; the run ends with the victory.
 #include <string>
 #include <vector>
 
