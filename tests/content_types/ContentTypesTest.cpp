@@ -185,7 +185,7 @@ TEST_F(ContentTypesTest, TheEnginePrefabWritesBackWhatItRead) {
 struct WrongField {
     const char* type;
     const char* fields;  // the component's "fields" object
-    const char* error;   // after "prefabs/Wrong.json: $.root.components[0].fields."
+    const char* error;   // after "prefabs/Wrong.json: $.root.components[0].fields"
 };
 
 void PrintTo(const WrongField& c, std::ostream* out) {
@@ -201,61 +201,70 @@ TEST_P(WrongFieldTest, IsRefusedWithTheFileAndTheFieldsPath) {
                              c.type + R"(", "fields": )" + c.fields + "}]}}";
     EXPECT_EQ(
         ContentValidator::CheckText(text, "prefabs/Wrong.json", registry),
-        std::vector<std::string>{std::string("prefabs/Wrong.json: $.root.components[0].fields.") + c.error});
+        std::vector<std::string>{std::string("prefabs/Wrong.json: $.root.components[0].fields") + c.error});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EngineComponents, WrongFieldTest,
     ::testing::Values(
-        WrongField{"Rigidbody", R"({"_mass": 0})", "_mass: 0 is out of range (expected above 0)"},
+        WrongField{"Rigidbody", R"({"_mass": 0})", "._mass: 0 is out of range (expected above 0)"},
         WrongField{"Rigidbody", R"({"_interpolation": "Smooth"})",
-                   "_interpolation: unknown RigidbodyInterpolation value \"Smooth\" (expected one of None, "
+                   "._interpolation: unknown RigidbodyInterpolation value \"Smooth\" (expected one of None, "
                    "Interpolate)"},
         WrongField{"SphereCollider", R"({"_radius": -0.5})",
-                   "_radius: -0.5 is out of range (expected above 0)"},
+                   "._radius: -0.5 is out of range (expected above 0)"},
         WrongField{"CapsuleCollider", R"({"_direction": 3})",
-                   "_direction: 3 is out of range (expected 0 to 2)"},
+                   "._direction: 3 is out of range (expected 0 to 2)"},
         WrongField{"BoxCollider", R"({"_size": [1, 0, 1]})",
-                   "_size[1]: 0 is out of range (expected above 0)"},
+                   "._size[1]: 0 is out of range (expected above 0)"},
         WrongField{"MeshCollider", R"({"_triangles": {"indices": [0, -1, 2]}})",
-                   "_triangles.indices[1]: -1 is out of range (expected at least 0)"},
+                   "._triangles.indices[1]: -1 is out of range (expected at least 0)"},
         WrongField{"CharacterJoint", R"({"_swing1Limit": 180.5})",
-                   "_swing1Limit: 180.5 is out of range (expected 0 to 180)"},
+                   "._swing1Limit: 180.5 is out of range (expected 0 to 180)"},
         WrongField{"CharacterJoint", R"({"_swingAxis": [0, 0, 0]})",
-                   "_swingAxis: [0,0,0] is out of range (expected a vector that is not zero)"},
+                   "._swingAxis: [0,0,0] is out of range (expected a vector that is not zero)"},
+        WrongField{"CharacterJoint", R"({"_lowTwistLimit": 80})",
+                   ": the low twist limit 80 is above the high twist limit 70 (expected low at most high)"},
+        WrongField{"MeshCollider",
+                   R"({"_triangles": {"vertices": [[0, 0, 0], [1, 0, 0]], "indices": [0, 1, 2]}})",
+                   "._triangles: index 2 at 2 points past the 2 vertices (expected indices below 2)"},
+        WrongField{"MeshCollider",
+                   R"({"_triangles": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "indices": [0, 1]}})",
+                   "._triangles: 2 indices do not make whole triangles (expected a multiple of 3)"},
         WrongField{"CharacterJoint", R"({"_connectedBody": {"ref": "nowhere"}})",
-                   "_connectedBody.ref: no object or component with id 'nowhere' in this file (expected the "
+                   "._connectedBody.ref: no object or component with id 'nowhere' in this file (expected the "
                    "id of an "
                    "object or component in the file)"},
         WrongField{"ParticleSystem", R"({"_main": {"maxParticles": -1}})",
-                   "_main.maxParticles: -1 is out of range (expected at least 0)"},
+                   "._main.maxParticles: -1 is out of range (expected at least 0)"},
         WrongField{"ParticleSystem", R"({"_emission": {"bursts": [{"count": 3, "interval": 0}]}})",
-                   "_emission.bursts[0].interval: 0 is out of range (expected above 0)"},
+                   "._emission.bursts[0].interval: 0 is out of range (expected above 0)"},
         WrongField{"ParticleSystem", R"({"_shape": {"type": "Torus"}})",
-                   "_shape.type: unknown ParticleShapeType value \"Torus\" (expected one of Cone, Sphere, "
+                   "._shape.type: unknown ParticleShapeType value \"Torus\" (expected one of Cone, Sphere, "
                    "Hemisphere, Box, "
                    "Edge)"},
         WrongField{"ParticleSystem", R"({"_sizeOverLifetime": {"size": {"keys": [{"time": 1.5}]}}})",
-                   "_sizeOverLifetime.size.keys[0].time: 1.5 is out of range (expected 0 to 1)"},
+                   "._sizeOverLifetime.size.keys[0].time: 1.5 is out of range (expected 0 to 1)"},
         WrongField{
             "ParticleSystem", R"({"_colorOverLifetime": {"colour": {}}})",
-            "_colorOverLifetime.colour: unknown field 'colour' of ColorOverLifetimeModule (expected one of: "
+            "._colorOverLifetime.colour: unknown field 'colour' of ColorOverLifetimeModule (expected one of: "
             "enabled, color)"},
         WrongField{"ParticleSystem", R"({"_collision": {"dampen": 1.01}})",
-                   "_collision.dampen: 1.01 is out of range (expected 0 to 1)"},
+                   "._collision.dampen: 1.01 is out of range (expected 0 to 1)"},
         WrongField{"ParticleSystem", R"({"_subEmitters": {"emitters": [{"count": -2}]}})",
-                   "_subEmitters.emitters[0].count: -2 is out of range (expected at least 0)"},
+                   "._subEmitters.emitters[0].count: -2 is out of range (expected at least 0)"},
         WrongField{"MeshFilter", R"({"_mesh": 3})",
-                   "_mesh: expected null or the content path of a Mesh, got the integer 3"},
+                   "._mesh: expected null or the content path of a Mesh, got the integer 3"},
         WrongField{"MeshRenderer", R"({"_sortingOrder": 1.5})",
-                   "_sortingOrder: expected an integer, got the number 1.5"},
+                   "._sortingOrder: expected an integer, got the number 1.5"},
         WrongField{"SkinnedMeshRenderer", R"({"_bones": {"ref": "root"}})",
-                   "_bones: expected an array, got an object"},
+                   "._bones: expected an array, got an object"},
         WrongField{"ParticleSystemRenderer", R"({"_localSpace": 1})",
-                   "_localSpace: expected true or false, got the integer 1"},
+                   "._localSpace: expected true or false, got the integer 1"},
         WrongField{"Camera", R"({"_fieldOfView": 180})",
-                   "_fieldOfView: 180 is out of range (expected 1 to 179)"},
-        WrongField{"Light", R"({"_intensity": -1})", "_intensity: -1 is out of range (expected at least 0)"}),
+                   "._fieldOfView: 180 is out of range (expected 1 to 179)"},
+        WrongField{"Light", R"({"_intensity": -1})",
+                   "._intensity: -1 is out of range (expected at least 0)"}),
     [](const ::testing::TestParamInfo<WrongField>& info) {
         return std::string(info.param.type) + "_" + std::to_string(info.index);
     });

@@ -1,5 +1,7 @@
 #include "platform/physics/Registration.h"
 
+#include <sstream>
+
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
@@ -16,6 +18,27 @@ struct MeshColliderTriangles {
     std::vector<Vector3> vertices;
     std::vector<int> indices;
 };
+
+std::string CheckTriangles(const MeshColliderTriangles& t) {
+    if (t.indices.size() % 3 != 0)
+        return std::to_string(t.indices.size()) +
+               " indices do not make whole triangles (expected a multiple of 3)";
+    for (std::size_t i = 0; i < t.indices.size(); ++i)
+        if (static_cast<std::size_t>(t.indices[i]) >= t.vertices.size())
+            return "index " + std::to_string(t.indices[i]) + " at " + std::to_string(i) +
+                   " points past the " + std::to_string(t.vertices.size()) +
+                   " vertices (expected indices below " + std::to_string(t.vertices.size()) + ")";
+    return {};
+}
+
+std::string CheckTwist(const CharacterJoint& joint) {
+    if (joint.LowTwistLimit() <= joint.HighTwistLimit())
+        return {};
+    std::ostringstream out;
+    out << "the low twist limit " << joint.LowTwistLimit() << " is above the high twist limit "
+        << joint.HighTwistLimit() << " (expected low at most high)";
+    return out.str();
+}
 
 template <class C>
 TypeBuilder<C, ComponentType>& ColliderFields(TypeBuilder<C, ComponentType>&& builder) {
@@ -41,7 +64,8 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
                                               {"VelocityChange", ForceMode::VelocityChange}});
     registry.AddStruct<MeshColliderTriangles>("MeshColliderTriangles")
         .Field("vertices", &MeshColliderTriangles::vertices)
-        .Field("indices", &MeshColliderTriangles::indices, FieldRange::AtLeast(0));
+        .Field("indices", &MeshColliderTriangles::indices, FieldRange::AtLeast(0))
+        .Check(&CheckTriangles);
 
     registry.Add<Rigidbody>("Rigidbody")
         .Property("_mass", &Rigidbody::Mass, &Rigidbody::SetMass, FieldRange::Above(0))
@@ -93,7 +117,8 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
                   &CharacterJoint::SetEnableProjection)
         .Property("_projectionDistance", &CharacterJoint::ProjectionDistance,
                   &CharacterJoint::SetProjectionDistance, FieldRange::AtLeast(0))
-        .Property("_enableCollision", &CharacterJoint::EnableCollision, &CharacterJoint::SetEnableCollision);
+        .Property("_enableCollision", &CharacterJoint::EnableCollision, &CharacterJoint::SetEnableCollision)
+        .Check(&CheckTwist);
 }
 
 }  // namespace daub

@@ -45,6 +45,8 @@ struct TypeInfo {
     std::string name;
     std::type_index cppType;
     std::vector<FieldInfo> fields;
+    // After a file set some of the fields: what does not fit together, or empty when all is well.
+    std::function<std::string(const void* self)> check;
 
     TypeInfo(std::string n, std::type_index t) : name(std::move(n)), cppType(t) {}
     const FieldInfo* FindField(std::string_view fieldName) const;
@@ -103,6 +105,17 @@ public:
     // (`Controller` / `SetController`). Properties cannot hold references to objects.
     template <class G, class S>
     TypeBuilder& Property(std::string name, G getter, S setter, FieldRange range = {});
+
+    // Values that are each in range but do not fit together (a low limit above the high one) are refused
+    // after a file sets fields of the type, at the path of those fields: `check` says what is wrong, or
+    // returns an empty text.
+    template <class F>
+    TypeBuilder& Check(F check) {
+        _info.check = [check](const void* self) -> std::string {
+            return check(*static_cast<const C*>(self));
+        };
+        return *this;
+    }
 
     // An operation content may call by name (buttons, animation events); a result is dropped.
     template <class R, class B>

@@ -379,6 +379,11 @@ bool ReadFields(const Json& fields, const TypeInfo& info, void* self, const std:
                 return ReadValue(value, *field->type, field->range, v, fieldPath, ctx);
             }) && ok;
     }
+    if (ok && info.check)
+        if (std::string problem = info.check(self); !problem.empty()) {
+            ctx.issues.Add(ctx.file, path, problem);
+            ok = false;
+        }
     return ok;
 }
 
