@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/daub/ContentTypes.h"
+#include "content_types/ContentTypes.h"
 #include "paint/MetaballParticleManager.h"
 #include "paint/RenderMetaballs.h"
 #include "paint/RenderMetaballsScreenSpace.h"
@@ -86,15 +86,15 @@ std::shared_ptr<RenderFeature> MakeFeature(Setup setup) {
 
 void BM_Level1Frame(benchmark::State& state) {
     if (!std::getenv("DAUB_ASSETS"))
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
     auto device = GraphicsDevice::CreateHeadless({540, 960, true});
     if (!device) {
         state.SkipWithError("no headless GL device");
         return;
     }
-    ComponentRegistry registry;
-    app::RegisterContentTypes(registry);
     Engine engine;
+    ComponentRegistry& registry = ComponentRegistry::Of(engine);
+    RegisterContentTypes(registry);
     engine.Scenes().SetBuildList({{"Level1", SceneFile::Builder("scenes/Level1.json", registry)}});
     if (!engine.Scenes().LoadNow(0)) {
         state.SkipWithError("level 1 did not load");

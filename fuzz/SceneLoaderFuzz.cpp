@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "FuzzComponents.h"
-#include "diagnostics/Registration.h"
-#include "game_flow/Registration.h"
+#include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Paths.h"
@@ -22,6 +21,7 @@ namespace {
 
 using namespace daub;
 
+// Filled once for the whole fuzzing run: every input meets the types the game's content may name.
 ComponentRegistry& Registry() {
     static ComponentRegistry registry;
     return registry;
@@ -68,8 +68,7 @@ void RoundTrip(std::string_view input) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* assets = std::getenv("DAUB_ASSETS"); !assets || !*assets)
         Paths::SetContentRoot(DAUB_FUZZ_ASSETS);
-    RegisterGameFlowComponents(Registry());
-    RegisterDiagnosticsComponents(Registry());
+    RegisterContentTypes(Registry());
     fuzz::RegisterFuzzComponents(Registry());
     // Loads report through their results; anything logged on the way is noise here.
     Log::AddSink([](LogLevel, std::string_view) {});

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/daub/ContentTypes.h"
+#include "content_types/ContentTypes.h"
+#include "platform/core/Engine.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ContentValidator.h"
 #include "platform/scene/SceneFile.h"
 
@@ -46,9 +48,10 @@ void ConfigureFolders(const RunnerOptions& options) {
     }
 }
 
-bool LoadGameContent(GameContent& content, std::vector<std::string>& errors) {
-    RegisterContentTypes(content.registry);
-    if (!BuildList::Load(kBuildList, content.registry, content.scenes, errors))
+bool LoadGameContent(Engine& engine, GameContent& content, std::vector<std::string>& errors) {
+    ComponentRegistry& registry = ComponentRegistry::Of(engine);
+    RegisterContentTypes(registry);
+    if (!BuildList::Load(kBuildList, registry, content.scenes, errors))
         return false;
     if (content.scenes.size() < 2) {
         errors.push_back(std::string(kBuildList) + ": expected the manager scene and at least one level");
@@ -62,7 +65,7 @@ bool LoadGameContent(GameContent& content, std::vector<std::string>& errors) {
         return true;
     for (const auto& scene : list["scenes"])
         if (scene.is_string())
-            for (std::string& e : ContentValidator::CheckFile(scene.get<std::string>(), content.registry))
+            for (std::string& e : ContentValidator::CheckFile(scene.get<std::string>(), registry))
                 errors.push_back(std::move(e));
     return errors.empty();
 }

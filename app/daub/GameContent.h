@@ -1,12 +1,16 @@
 #pragma once
 // The folders and the content of a run: where content is read from and settings are kept, every type the
-// content may name, and the build list with every scene checked by building it once without waking it.
+// content may name (in the engine's registry), and the build list with every scene checked by building it
+// once without waking it.
 #include <string>
 #include <vector>
 
 #include "app/daub/RunnerOptions.h"
 #include "platform/core/SceneSystem.h"
-#include "platform/scene/ComponentRegistry.h"
+
+namespace daub {
+class Engine;
+}
 
 namespace daub::app {
 
@@ -15,11 +19,11 @@ namespace daub::app {
 void ConfigureFolders(const RunnerOptions& options);
 
 struct GameContent {
-    ComponentRegistry registry;
     std::vector<SceneEntry> scenes;  // index 0 is the manager scene
 };
 
-// False with every error of the build list and its scenes.
-bool LoadGameContent(GameContent& content, std::vector<std::string>& errors);
+// Fills the registry of `engine` with every content type and reads the build list; false with every error
+// of the list and its scenes.
+bool LoadGameContent(Engine& engine, GameContent& content, std::vector<std::string>& errors);
 
 }  // namespace daub::app

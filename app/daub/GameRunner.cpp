@@ -18,7 +18,6 @@
 #include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/Prefabs.h"
 
 namespace daub::app {
 
@@ -62,9 +61,13 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     RunnerOptions options = given;
     ConfigureFolders(options);
 
+    // The engine of the run holds the registry, so it is made before the content is read; it goes before
+    // the platform whose device its renderer uses.
+    std::optional<Engine> engine;
+    engine.emplace();
     GameContent content;
     std::vector<std::string> errors;
-    if (!LoadGameContent(content, errors)) {
+    if (!LoadGameContent(*engine, content, errors)) {
         for (const std::string& e : errors)
             err << e << "\n";
         err << "daub: the content under " << Paths::ContentRoot().string() << " has " << errors.size()
@@ -116,10 +119,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     RunVerdict verdict(options.until);
     StopReason reason = StopReason::Quit;
     {
-        Engine engine;
-        engine.Service<PrefabLibrary>().SetRegistry(&content.registry);
-        engine.Service<RenderSystem>();
-        InputSystem& input = engine.Service<InputSystem>();
+        Engine& run = *engine;
+        run.Service<RenderSystem>();
+        InputSystem& input = run.Service<InputSystem>();
         if (!script.empty() || headless) {
             scripted.emplace(script);
             input.SetSource(&*scripted);
@@ -128,14 +130,14 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         }
         std::optional<InputRecorder> recorder;
         if (!options.recordPath.empty())
-            recorder.emplace(engine);
-        OutcomeWatcher watcher(engine);
+            recorder.emplace(run);
+        OutcomeWatcher watcher(run);
         TimeControls time;
-        DebugOverlay overlay(engine, platform->Window(), time);
+        DebugOverlay overlay(run, platform->Window(), time);
         overlay.SetVisible(options.debugOverlay);
         platform->SetEventFilter([&overlay](const SDL_Event& event) { return overlay.HandleEvent(event); });
 
-        const Clock& clock = engine.GetClock();
+        const Clock& clock = run.GetClock();
         // Zero: no limit.
         const long limit = options.frames || !headless
                                ? 0
@@ -143,8 +145,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         const bool advance = options.until == StopCondition::None;
         std::optional<std::pair<double, LevelOutcome>> pendingAdvance;
 
-        engine.Scenes().SetBuildList(std::move(content.scenes));
-        engine.Scenes().RequestLoad(0);
+        run.Scenes().SetBuildList(std::move(content.scenes));
+        run.Scenes().RequestLoad(0);
         for (;;) {
             const PlatformRequests requests = platform->PumpEvents();
             if (requests.quit) {
@@ -156,7 +158,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             if (requests.togglePause)
                 time.TogglePause();
 
-            engine.Step(platform->NextFrameSeconds());
+            run.Step(platform->NextFrameSeconds());
             const long frame = static_cast<long>(clock.frameCount);
             outputs.AfterFrame(frame, err);
 
@@ -197,6 +199,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         platform->SetEventFilter(nullptr);
         input.SetSource(nullptr);
     }
+    engine.reset();
     outputs.Close(out, err);
     report.screenshots = outputs.Screenshots();
     out << report.summary << "\n";

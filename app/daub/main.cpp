@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/daub/ContentTypes.h"
 #include "app/daub/GameRunner.h"
 #include "app/daub/RunnerOptions.h"
 #include "app/validate/ValidateCommand.h"
@@ -12,8 +11,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "validate")
-        return daub::RunValidateCommand(std::vector<std::string>(args.begin() + 1, args.end()),
-                                        daub::app::RegisterContentTypes);
+        return daub::RunValidateCommand(std::vector<std::string>(args.begin() + 1, args.end()));
 
     daub::app::RunnerOptions options;
     std::string error;

@@ -1,6 +1,7 @@
 #include "app/demo/DemoScenes.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "game_flow/ButtonsActions.h"
@@ -9,6 +10,8 @@
 #include "game_flow/TapHandler.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Objects.h"
+#include "platform/input/Screen.h"
+#include "platform/scene/SceneFile.h"
 
 namespace daub::demo {
 
@@ -17,12 +20,41 @@ namespace {
 int g_levelsPlayed = 0;
 int g_levelsToPlay = 0;
 
+// Presses where it is asked to and lets go at the next frame, like a quick tap.
+class DemoFinger final : public PointerSource {
+public:
+    void Tap(const Vector2& fraction) { _pending = fraction; }
+    void Poll(InputSystem& input) override {
+        if (_down) {
+            input.Push({PointerEventKind::Release, _at});
+            _down = false;
+        }
+        if (_pending) {
+            _at = *_pending *
+                  Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+            input.Push({PointerEventKind::Press, _at});
+            _pending.reset();
+            _down = true;
+        }
+    }
+
+private:
+    std::optional<Vector2> _pending;
+    Vector2 _at{0.0f};
+    bool _down = false;
+};
+
+DemoFinger g_finger;
+
 void Say(const std::string& text) {
     std::printf("[frame %4llu] %s\n", static_cast<unsigned long long>(Time::FrameCount()), text.c_str());
     std::fflush(stdout);
 }
 
-// Plays a level the way a player would: waits, taps, wins, presses the next-level button.
+constexpr const char* kLevelFile = "scenes/SpineDemoLevel.json";
+
+// Plays a level the way a player would: waits, taps, lets the route run to its end, presses the
+// next-level button.
 class DemoDirector : public Behaviour {
 public:
     void Start() override {
@@ -48,10 +80,9 @@ private:
     Routine Play() {
         co_await Seconds{0.5f};
         Say("tap");
-        FindObjectOfType<TapHandler>()->OnPointerDown({});
-        co_await Seconds{1.0f};
-        Say("the player reaches the last waypoint");
-        EventsManager::Instance()->EnableVictory();
+        g_finger.Tap({0.5f, 0.5f});
+        while (!_won)
+            co_await NextFrame{};
         co_await RealSeconds{0.5f};
         if (++g_levelsPlayed >= g_levelsToPlay) {
             Say("done: " + std::to_string(g_levelsPlayed) + " levels played");
@@ -62,13 +93,15 @@ private:
     }
     void Moving() { Say("OnStartMoving: the route runner may move"); }
     void Game() { Say("OnStartGame: shooting is possible"); }
+    // The player's own victory handler has saved the progress by now: it subscribed first.
     void Victory() {
-        // Stands in for the player's victory handler until the route runner exists.
-        if (auto* manager = LevelManager::Instance()) {
-            manager->SaveProgress();
+        _won = true;
+        Say("the player reaches the last waypoint");
+        if (auto* manager = LevelManager::Instance())
             Say("OnVictory: progress saved, CurrentLevel is now " + std::to_string(manager->CurrentLevel()));
-        }
     }
+
+    bool _won = false;
 };
 
 class ManagerAnnouncer : public Behaviour {
@@ -91,10 +124,10 @@ std::vector<SceneEntry> BuildList(const DemoOptions& options) {
                         return true;
                     }});
     for (int i = 1; i <= options.levelScenes; ++i)
-        list.push_back({"Level" + std::to_string(i), [](Scene& scene, std::string&) {
-                            scene.CreateGameObject("EventsManager").AddComponent<EventsManager>();
-                            scene.CreateGameObject("TapArea").AddComponent<TapHandler>();
-                            scene.CreateGameObject("Buttons").AddComponent<ButtonsActions>();
+        // Every level is the same content file; the director joins it as the demo's driver.
+        list.push_back({"Level" + std::to_string(i), [](Scene& scene, std::string& error) {
+                            if (!SceneFile::Builder(kLevelFile)(scene, error))
+                                return false;
                             scene.CreateGameObject("Director").AddComponent<DemoDirector>();
                             return true;
                         }});
@@ -103,6 +136,10 @@ std::vector<SceneEntry> BuildList(const DemoOptions& options) {
 
 bool Finished() {
     return g_levelsPlayed >= g_levelsToPlay;
+}
+
+PointerSource& Pointer() {
+    return g_finger;
 }
 
 }  // namespace daub::demo

@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/demo/DemoScenes.h"
+#include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace {
 
@@ -41,7 +45,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Started from elsewhere than the repository: the tree the demo was built from.
+    const char* env = std::getenv("DAUB_ASSETS");
+    std::error_code ec;
+    if ((!env || !*env) && !std::filesystem::exists(daub::Paths::ContentRoot() / "build.json", ec))
+        daub::Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
+
     daub::Engine engine;
+    daub::RegisterContentTypes(daub::ComponentRegistry::Of(engine));
+    engine.Service<daub::InputSystem>().SetSource(&daub::demo::Pointer());
     std::printf("settings in %s\n", daub::Settings::Folder().string().c_str());
     engine.Scenes().SetBuildList(daub::demo::BuildList(options));
     engine.Scenes().RequestLoad(0);

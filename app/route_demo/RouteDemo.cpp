@@ -1,19 +1,11 @@
 #include "app/route_demo/RouteDemo.h"
 
-#include "combat/Enemy.h"
-#include "combat/PlayerCombatController.h"
-#include "combat/Registration.h"
-#include "game_flow/EventsManager.h"
-#include "game_flow/Registration.h"
-#include "platform/animation/Registration.h"
-#include "platform/core/Clock.h"
+#include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneFile.h"
-#include "route/PlayerMovementController.h"
-#include "route/Registration.h"
-#include "route/Waypoint.h"
-#include "route/WaypointsHandler.h"
 
 namespace daub::route_demo {
 
@@ -21,118 +13,24 @@ namespace {
 
 constexpr const char* kLevelFile = "scenes/RouteDemo.json";
 
-// The player counts as standing once slower than this (braking only approaches standstill).
-constexpr float kStandingSpeed = 0.01f;
-
-int Frame() {
-    return static_cast<int>(Time::FrameCount());
-}
-
 }  // namespace
-
-void RouteDemoDirector::Start() {
-    EventsManager::Instance()->OnVictory.Subscribe(this, &RouteDemoDirector::Victory);
-    _combat->OnCombatStart.Subscribe(this, &RouteDemoDirector::CombatStarted);
-    _combat->OnCombatEnd.Subscribe(this, &RouteDemoDirector::CombatEnded);
-    StartRoutine(Tapping());
-}
-
-void RouteDemoDirector::OnDestroy() {
-    if (auto* hub = EventsManager::Instance())
-        hub->OnVictory.Unsubscribe(this, &RouteDemoDirector::Victory);
-    if (_combat) {
-        _combat->OnCombatStart.Unsubscribe(this, &RouteDemoDirector::CombatStarted);
-        _combat->OnCombatEnd.Unsubscribe(this, &RouteDemoDirector::CombatEnded);
-    }
-}
-
-Routine RouteDemoDirector::Tapping() {
-    co_await Seconds{_tapDelay};
-    EventsManager::Instance()->StartMoving();
-    EventsManager::Instance()->StartGame();
-    _segmentStartFrame = Frame();
-}
-
-void RouteDemoDirector::CombatStarted() {
-    _fight = true;
-    StartRoutine(Killing());
-}
-
-void RouteDemoDirector::CombatEnded() {
-    _stopPosition = _runner->GetTransform().Position();
-    _stopFraction = _runner->RemainingFraction();
-}
-
-Routine RouteDemoDirector::Killing() {
-    while (_movement->CurrentSpeed() > kStandingSpeed)
-        co_await NextFrame{};
-    co_await Seconds{_killDelay};
-    // As body parts kill them: each death takes the enemy out of the group.
-    while (!_combat->GetTargets<Enemy>().empty()) {
-        _combat->GetTargets<Enemy>().front()->Die();
-        co_await Seconds{_killInterval};
-    }
-}
-
-void RouteDemoDirector::LateUpdate() {
-    Waypoint* current = _runner->CurrentWaypoint();
-    if (current == _tracked.Get())
-        return;
-    if (_tracked && _segmentStartFrame >= 0) {
-        SegmentReport report;
-        report.from = _tracked->Name();
-        report.to = current ? current->Name() : "";
-        report.samples = static_cast<int>(_tracked->PathToNext().size());
-        report.frames = Frame() - _segmentStartFrame;
-        report.seconds = static_cast<float>(report.frames) * Time::DeltaTime();
-        report.fight = _fight;
-        report.stopPosition = _stopPosition;
-        report.stopFraction = _stopFraction;
-        _segments.push_back(report);
-        _segmentStartFrame = Frame();
-        _fight = false;
-    }
-    _tracked = current;
-}
-
-void RouteDemoDirector::Register(ComponentRegistry& registry) {
-    registry.Add<RouteDemoDirector>("RouteDemoDirector")
-        .Field("_runner", &RouteDemoDirector::_runner)
-        .Field("_movement", &RouteDemoDirector::_movement)
-        .Field("_combat", &RouteDemoDirector::_combat)
-        .Field("_tapDelay", &RouteDemoDirector::_tapDelay, FieldRange::AtLeast(0))
-        .Field("_killDelay", &RouteDemoDirector::_killDelay, FieldRange::AtLeast(0))
-        .Field("_killInterval", &RouteDemoDirector::_killInterval, FieldRange::AtLeast(0));
-}
-
-namespace {
-
-struct DemoRegistry : ComponentRegistry {
-    DemoRegistry() {
-        RegisterGameFlowComponents(*this);
-        RegisterAnimationComponents(*this);
-        RegisterCombatComponents(*this);
-        RegisterRouteComponents(*this);
-        RouteDemoDirector::Register(*this);
-    }
-};
-
-}  // namespace
-
-const ComponentRegistry& Registry() {
-    static const DemoRegistry registry;
-    return registry;
-}
 
 RunResult RunLevel(float frameSeconds, int maxFrames) {
     Engine engine;
-    engine.Scenes().SetBuildList({{"RouteDemo", SceneFile::Builder(kLevelFile, Registry())}});
+    ComponentRegistry& registry = ComponentRegistry::Of(engine);
+    RegisterContentTypes(registry);
+    engine.Scenes().SetBuildList({{"RouteDemo", SceneFile::Builder(kLevelFile, registry)}});
     RunResult result;
     if (!engine.Scenes().LoadNow(0))
         return result;
     auto* director = FindObjectOfType<RouteDemoDirector>();
     if (!director)
         return result;
+    // The player's tap, at the middle of the screen, through the same pointer seam a window feeds.
+    const double tap = engine.GetClock().realTime + director->_tapDelay;
+    ScriptedInput pointer({{tap, PointerActionType::Press, {0.5f, 0.5f}, 0.0},
+                           {tap + 0.1, PointerActionType::Release, {0.5f, 0.5f}, 0.0}});
+    engine.Service<InputSystem>().SetSource(&pointer);
     while (!director->Won() && result.frames < maxFrames) {
         engine.Step(frameSeconds);
         ++result.frames;
@@ -140,6 +38,7 @@ RunResult RunLevel(float frameSeconds, int maxFrames) {
     result.victory = director->Won();
     result.segments = director->Segments();
     engine.Scenes().UnloadAll();
+    engine.Service<InputSystem>().SetSource(nullptr);
     return result;
 }
 

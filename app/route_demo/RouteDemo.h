@@ -1,33 +1,18 @@
 #pragma once
 // The route demo: a level file with direct, Bezier and jump segments and a fight, run headless with a
-// fixed frame time. A director taps to start, kills the fight's enemies a while after the player has
-// stopped for them, and reports each segment; the run ends with the victory.
+// fixed frame time. The driver taps the screen to start; the level's director kills the fight's enemies a
+// while after the player has stopped for them and reports each segment; the run ends with the victory.
 #include <string>
 #include <vector>
 
-#include "combat/PlayerCombatController.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-#include "platform/math/Types.h"
-#include "route/PlayerMovementController.h"
-#include "route/WaypointsHandler.h"
+#include "route/RouteDemoDirector.h"
 
 namespace daub {
 
-class ComponentRegistry;
-
 namespace route_demo {
 
-struct SegmentReport {
-    std::string from, to;
-    int samples = 0;
-    int frames = 0;
-    float seconds = 0.0f;
-    bool fight = false;
-    Vector3 stopPosition{0.0f};  // where the player stood when the fight ended
-    float stopFraction = 0.0f;   // the remaining fraction there
-    friend bool operator==(const SegmentReport&, const SegmentReport&) = default;
-};
+using daub::RouteDemoDirector;
+using daub::SegmentReport;
 
 struct RunResult {
     bool victory = false;
@@ -35,42 +20,6 @@ struct RunResult {
     std::vector<SegmentReport> segments;
 };
 
-class RouteDemoDirector : public Behaviour {
-public:
-    static void Register(ComponentRegistry& registry);
-
-    void Start() override;
-    void OnDestroy() override;
-    void LateUpdate() override;
-
-    Ref<WaypointsHandler> _runner;
-    Ref<PlayerMovementController> _movement;
-    Ref<PlayerCombatController> _combat;
-    float _tapDelay = 0.5f;      // seconds before the first tap
-    float _killDelay = 2.0f;     // seconds of standing still before the first enemy dies
-    float _killInterval = 0.5f;  // seconds between two deaths
-
-    const std::vector<SegmentReport>& Segments() const { return _segments; }
-    bool Won() const { return _won; }
-
-private:
-    Routine Tapping();
-    Routine Killing();
-    void CombatStarted();
-    void CombatEnded();
-    void Victory() { _won = true; }
-
-    std::vector<SegmentReport> _segments;
-    Ref<Waypoint> _tracked;
-    int _segmentStartFrame = -1;
-    bool _fight = false;
-    Vector3 _stopPosition{0.0f};
-    float _stopFraction = 0.0f;
-    bool _won = false;
-};
-
-// Every component the level file names.
-const ComponentRegistry& Registry();
 // Loads the level file (scenes/RouteDemo.json below the content root) into an engine of its own and steps
 // it with a fixed frame time until the victory or `maxFrames`. No victory when the file does not load.
 RunResult RunLevel(float frameSeconds, int maxFrames);

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "content_types/ContentTypes.h"
+#include "platform/core/Engine.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ContentValidator.h"
 
 namespace daub {
 
-int RunValidateCommand(const std::vector<std::string>& args,
-                       const std::function<void(ComponentRegistry&)>& registerTypes) {
+int RunValidateCommand(const std::vector<std::string>& args) {
     if (args.size() > 1 ||
         (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0].empty()))) {
         std::fprintf(
@@ -23,8 +24,9 @@ int RunValidateCommand(const std::vector<std::string>& args,
         const std::filesystem::path folder = std::filesystem::absolute(args[0], ec).lexically_normal();
         Paths::SetContentRoot(ec ? std::filesystem::path(args[0]) : folder);
     }
-    ComponentRegistry registry;
-    registerTypes(registry);
+    Engine engine;
+    ComponentRegistry& registry = ComponentRegistry::Of(engine);
+    RegisterContentTypes(registry);
     const ContentReport report = ContentValidator::CheckAll(registry);
     const std::string root = Paths::ContentRoot().string();
     for (const std::string& error : report.errors)

@@ -22,7 +22,6 @@
 #include "platform/io/Settings.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/Prefabs.h"
 
 namespace daub::web {
 namespace {
@@ -70,16 +69,16 @@ public:
             ShowError("This browser offers no WebGL 2, which the game needs.");
             return false;
         }
+        // The engine holds the registry the content is read with.
+        _engine.emplace();
         std::vector<std::string> errors;
-        if (!app::LoadGameContent(_content, errors)) {
+        if (!app::LoadGameContent(*_engine, _content, errors)) {
             std::string text = "The game's content could not be loaded:";
             for (const std::string& e : errors)
                 text += "\n" + e;
             ShowError(text);
             return false;
         }
-        _engine.emplace();
-        _engine->Service<PrefabLibrary>().SetRegistry(&_content.registry);
         _engine->Service<RenderSystem>();
         _engine->Service<InputSystem>().SetSource(&_pointer);
         _watcher.emplace(*_engine);

@@ -9,13 +9,22 @@ void TemporaryObject::Awake() {
 }
 
 void TemporaryObject::OnEnable() {
-    if (_automaticStart)
+    const bool start = _automaticStart || *_startPending;
+    _startPending = false;
+    if (start)
         _timer->Start();
 }
 
 void TemporaryObject::StartDeactivating() {
-    if (!_automaticStart)
-        _timer->Start();
+    if (_automaticStart)
+        return;
+    // Pools and burst effects call this before they switch the object on; the timer may not exist yet
+    // and an inactive object cannot run it.
+    if (!*_timer || !GetGameObject().ActiveInHierarchy()) {
+        _startPending = true;
+        return;
+    }
+    _timer->Start();
 }
 
 Routine TemporaryObject::Timer() {

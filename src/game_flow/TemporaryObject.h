@@ -1,6 +1,8 @@
 #pragma once
 // Switches its own object off `_lifetime` seconds of game time after it was switched on
-// (automatic start) or after StartDeactivating (manual start). Every start is a restart.
+// (automatic start) or after StartDeactivating (manual start). Every start is a restart. A manual start
+// asked for while the object is switched off (before its first activation too) counts from the moment it
+// is switched on.
 #include <memory>
 
 #include "game_flow/CustomCoroutine.h"
@@ -22,6 +24,7 @@ private:
     Routine Timer();
 
     Runtime<std::unique_ptr<CustomCoroutine<>>> _timer;
+    Runtime<bool> _startPending;
 };
 
 }  // namespace daub

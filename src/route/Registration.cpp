@@ -9,6 +9,8 @@
 #include "route/BezierPoint.h"
 #include "route/PlayerMovementController.h"
 #include "route/PlayerRotateController.h"
+#include "route/RouteDemoDirector.h"
+#include "route/RouteTrail.h"
 #include "route/Waypoint.h"
 #include "route/WaypointsHandler.h"
 
@@ -31,6 +33,15 @@ void RegisterRouteComponents(ComponentRegistry& registry) {
     PlayerMovementController::Register(registry);
     PlayerRotateController::Register(registry);
     WaypointsHandler::Register(registry);
+    registry.Add<RouteTrail>("RouteTrail")
+        .Field("_startWaypoint", &RouteTrail::_startWaypoint)
+        .Field("_width", &RouteTrail::_width, FieldRange::Above(0))
+        .Field("_lift", &RouteTrail::_lift)
+        .Field("_leadIn", &RouteTrail::_leadIn, FieldRange::AtLeast(0))
+        .Field("_beadSize", &RouteTrail::_beadSize, FieldRange::Above(0))
+        .Field("_color", &RouteTrail::_color)
+        .Field("_jumpColor", &RouteTrail::_jumpColor);
+    RouteDemoDirector::Register(registry);
 }
 
 void Waypoint::Register(ComponentRegistry& registry) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/daub/ContentTypes.h"
+#include "content_types/ContentTypes.h"
+#include "platform/core/Engine.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/ContentValidator.h"
 
@@ -9,7 +10,8 @@ namespace {
 
 // Everything under assets/ loads with the types the game registers: `daub validate` agrees.
 TEST(ShippedContentTest, EveryContentFileLoadsWithTheGamesTypes) {
-    ComponentRegistry registry;
+    Engine engine;
+    ComponentRegistry& registry = ComponentRegistry::Of(engine);
     RegisterContentTypes(registry);
     Paths::SetContentRoot({});
     const ContentReport report = ContentValidator::CheckAll(registry);

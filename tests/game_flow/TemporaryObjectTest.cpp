@@ -70,5 +70,32 @@ TEST_F(TemporaryObjectTest, ACopyCountsDownOnItsOwn) {
     EXPECT_TRUE(Active(t));
 }
 
+// A pool switches its objects on after it has asked them to go: the request made before the object ever
+// woke (no timer yet) and one made while it is switched off both count from the switch-on.
+TEST_F(TemporaryObjectTest, AManualStartAskedWhileSwitchedOffCountsFromTheSwitchOn) {
+    for (const bool wokenBefore : {false, true}) {
+        SCOPED_TRACE(wokenBefore ? "switched off after waking" : "never woken");
+        auto& t = Make(false, 1.5f);
+        if (wokenBefore) {
+            t.GetGameObject().SetActive(true);
+            t.GetGameObject().SetActive(false);
+        }
+        t.StartDeactivating();
+        RunFor(2.0);
+        EXPECT_FALSE(Active(t));  // still off: it was never switched back on
+        t.GetGameObject().SetActive(true);
+        RunFor(1.4);
+        EXPECT_TRUE(Active(t));
+        RunFor(0.12);
+        EXPECT_FALSE(Active(t));
+        // The request was used up: the next switch-on waits for a new one.
+        t.GetGameObject().SetActive(true);
+        RunFor(2.0);
+        EXPECT_TRUE(Active(t));
+        Destroy(t.GetGameObject());
+        Step();
+    }
+}
+
 }  // namespace
 }  // namespace daub::testing

@@ -3,6 +3,7 @@
 #include "platform/animation/AnimationAssets.h"
 #include "platform/animation/AnimationEvents.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
 
 namespace daub {
 
@@ -21,19 +22,16 @@ void RegisterAnimationComponents(ComponentRegistry& registry) {
         .Property("_applyRootMotion", &Animator::ApplyRootMotion, &Animator::SetApplyRootMotion)
         .Property("_speed", &Animator::Speed, &Animator::SetSpeed)
         .Property("_updateMode", &Animator::UpdateMode, &Animator::SetUpdateMode);
-    // Operations content may call by name are animation events too; the registry the app fills answers.
+    // Operations content may call by name are animation events too, resolved through the registry of the
+    // engine the component lives in: the one the run filled.
     AnimationEvents::AddSource(
         "content registry",
         {[](const Component& c, std::string_view name) {
-             const ComponentType* type = ComponentRegistry::Global().TypeOf(c);
-             if (!type)
-                 return false;
-             for (const auto& method : type->methods)
-                 if (method.first == name)
-                     return true;
-             return false;
+             return ComponentRegistry::Of(c.GetGameObject().GetScene().GetEngine()).HasMethod(c, name);
          },
-         [](Component& c, std::string_view name) { ComponentRegistry::Global().Invoke(c, name); }});
+         [](Component& c, std::string_view name) {
+             ComponentRegistry::Of(c.GetGameObject().GetScene().GetEngine()).Invoke(c, name);
+         }});
     auto check = [](std::string_view path, std::string& error) {
         return AnimationAssets::ValidateFile(path, error);
     };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Ref.h"
 #include "platform/math/Gradient.h"
 #include "platform/math/Types.h"
 #include "platform/particles/ParticleTypes.h"
@@ -94,6 +95,25 @@ struct CollisionModule {
     float radiusScale = 1.0f;
     float minKillSpeed = 0.0f;  // particles slower than this after a collision die
     bool sendCollisionMessages = false;
+};
+
+class ParticleSystem;
+
+// When a sub-emitter emits: as each particle is born, where it strikes a collider, or where it dies.
+enum class SubEmitterType { Birth, Collision, Death };
+
+struct SubEmitter {
+    Ref<ParticleSystem> emitter;  // nothing is emitted once it is gone
+    SubEmitterType type = SubEmitterType::Death;
+    int count = 1;  // particles per trigger, placed by the sub-emitter's own shape around the point
+};
+
+// Other emitters that emit at this one's particles, at the end of the step of the trigger (births by Emit
+// outside a step: at the next step), whatever their own emission does (which content usually turns off).
+// Their own sub-emitters fire at their own steps, so chains and cycles never recurse.
+struct SubEmittersModule {
+    bool enabled = false;
+    std::vector<SubEmitter> emitters;
 };
 
 }  // namespace daub

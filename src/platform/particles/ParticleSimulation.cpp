@@ -70,8 +70,10 @@ void ParticleSystem::Simulate(float dt, ParticleCollisionQuery* query, const Vec
     State& s = *_state;
     s.events.clear();
     s.struck.clear();
-    if (s.particles.empty() && !s.emitting && !s.awaitingStop)
+    if (s.particles.empty() && !s.emitting && !s.awaitingStop) {
+        EmitSubEmitters();
         return;
+    }
 
     SpaceMap space;
     space.local = _main.simulationSpace == ParticleSimulationSpace::Local;
@@ -82,6 +84,12 @@ void ParticleSystem::Simulate(float dt, ParticleCollisionQuery* query, const Vec
     const Vector3 pull = space.VectorToLocal(gravity * _main.gravityModifier) * dt;
     const bool colliding = _collision.enabled && query;
     ParticleCastHit hit;
+    bool onCollision = false, onDeath = false;
+    if (_subEmitters.enabled)
+        for (const SubEmitter& e : _subEmitters.emitters) {
+            onCollision = onCollision || e.type == SubEmitterType::Collision;
+            onDeath = onDeath || e.type == SubEmitterType::Death;
+        }
 
     auto& particles = s.particles;
     for (std::size_t i = 0; i < particles.size();) {
@@ -95,6 +103,8 @@ void ParticleSystem::Simulate(float dt, ParticleCollisionQuery* query, const Vec
                 const Vector3 incoming = space.VectorToWorld(p.velocity);
                 const Collided result = Collide(p, next, space, _collision, *query, hit);
                 dies = result.dies;
+                if (result.hit && onCollision)
+                    s.triggers.emplace_back(SubEmitterType::Collision, hit.point);
                 if (result.hit && _collision.sendCollisionMessages) {
                     s.events.push_back({hit.point, hit.normal, incoming, Ref<Component>(hit.collider)});
                     if (hit.collider) {
@@ -108,6 +118,8 @@ void ParticleSystem::Simulate(float dt, ParticleCollisionQuery* query, const Vec
             }
         }
         if (dies) {
+            if (onDeath)
+                s.triggers.emplace_back(SubEmitterType::Death, space.PointToWorld(p.position));
             // Order is not kept: the last particle takes the dead one's place.
             particles[i] = particles.back();
             particles.pop_back();
@@ -122,6 +134,7 @@ void ParticleSystem::Simulate(float dt, ParticleCollisionQuery* query, const Vec
     }
 
     AdvanceEmission(dt);
+    EmitSubEmitters();
 
     if (s.awaitingStop && s.particles.empty()) {
         s.awaitingStop = false;

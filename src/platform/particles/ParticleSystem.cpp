@@ -52,6 +52,7 @@ void ParticleSystem::OnDisable() {
     _state->world = nullptr;
     State& s = *_state;
     s.particles.clear();
+    s.triggers.clear();
     s.playing = s.emitting = s.awaitingStop = s.stopActionDue = false;
 }
 
@@ -92,6 +93,33 @@ void ParticleSystem::Emit(int count) {
         return;
     const double duration = std::max(_main.duration, 1e-4f);
     Spawn(count, static_cast<float>(std::fmod(std::max(_state->time - _main.startDelay, 0.0), duration)));
+}
+
+void ParticleSystem::EmitAt(const Vector3& worldPoint, int count) {
+    if (count <= 0)
+        return;
+    const double duration = std::max(_main.duration, 1e-4f);
+    Spawn(count, static_cast<float>(std::fmod(std::max(_state->time - _main.startDelay, 0.0), duration)),
+          &worldPoint);
+}
+
+void ParticleSystem::EmitSubEmitters() {
+    State& s = *_state;
+    if (s.triggers.empty())
+        return;
+    // Taken first: an emitter may be its own sub-emitter, and its births then wait for its next step.
+    const auto triggers = std::move(s.triggers);
+    s.triggers.clear();
+    if (!_subEmitters.enabled)
+        return;
+    for (const SubEmitter& sub : _subEmitters.emitters) {
+        ParticleSystem* target = sub.emitter.Get();
+        if (!target || !target->IsActiveAndEnabled())
+            continue;
+        for (const auto& [type, point] : triggers)
+            if (type == sub.type)
+                target->EmitAt(point, sub.count);
+    }
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -145,7 +173,7 @@ void ParticleSystem::PrepareRandom() {
     s.random.Seed(seed);
 }
 
-void ParticleSystem::Spawn(int count, float cycleTime) {
+void ParticleSystem::Spawn(int count, float cycleTime, const Vector3* worldPoint) {
     State& s = *_state;
     const int capacity = std::max(_main.maxParticles, 0);
     if (s.particles.capacity() < static_cast<std::size_t>(capacity))
@@ -157,9 +185,17 @@ void ParticleSystem::Spawn(int count, float cycleTime) {
 
     const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
     const Transform& transform = GetTransform();
-    const Matrix4x4 toWorld = world ? transform.LocalToWorldMatrix() : Matrix4x4(1.0f);
+    Matrix4x4 toWorld = world ? transform.LocalToWorldMatrix() : Matrix4x4(1.0f);
     const Quaternion rotation = world ? transform.Rotation() : IdentityRotation();
     const float duration = std::max(_main.duration, 1e-4f);
+    // Somewhere else than the emitter: its shape, turned and scaled as the emitter is, around that point.
+    if (worldPoint)
+        toWorld[3] =
+            world ? Vector4(*worldPoint, 1.0f) : Vector4(transform.InverseTransformPoint(*worldPoint), 1.0f);
+    bool onBirth = false;
+    if (_subEmitters.enabled)
+        for (const SubEmitter& e : _subEmitters.emitters)
+            onBirth = onBirth || e.type == SubEmitterType::Birth;
 
     for (int i = 0; i < count; ++i) {
         // The order of the draws is part of what a seed replays.
@@ -188,6 +224,9 @@ void ParticleSystem::Spawn(int count, float cycleTime) {
         p.color = _colorOverLifetime.enabled ? p.startColor * _colorOverLifetime.color.Evaluate(0.0f)
                                              : p.startColor;
         s.particles.push_back(p);
+        if (onBirth)
+            s.triggers.emplace_back(SubEmitterType::Birth,
+                                    world ? p.position : transform.TransformPoint(p.position));
     }
 }
 

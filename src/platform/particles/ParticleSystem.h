@@ -18,8 +18,10 @@
 
 namespace daub {
 
+class ComponentRegistry;
 class GameObject;
 class ParticleWorld;
+void RegisterParticleComponents(ComponentRegistry& registry);
 class ParticleCollisionQuery;
 
 class ParticleSystem : public Behaviour {
@@ -40,6 +42,8 @@ public:
     const ColorOverLifetimeModule& ColorOverLifetime() const { return _colorOverLifetime; }
     CollisionModule& Collision() { return _collision; }
     const CollisionModule& Collision() const { return _collision; }
+    SubEmittersModule& SubEmitters() { return _subEmitters; }
+    const SubEmittersModule& SubEmitters() const { return _subEmitters; }
 
     const ParticleColor& StartColor() const { return _main.startColor; }
     void SetStartColor(const ParticleColor& color) { _main.startColor = color; }
@@ -52,6 +56,8 @@ public:
     void Clear(bool withChildren = true);
     // Spawns `count` particles now (up to the maximum), whether playing or not.
     void Emit(int count);
+    // As Emit, with the shape centred on `worldPoint` instead of the emitter's position.
+    void EmitAt(const Vector3& worldPoint, int count);
 
     // From Play until Stop, or until a non-looping emitter has ended and its particles have died.
     bool IsPlaying() const { return _state->playing; }
@@ -81,11 +87,14 @@ public:
 
 private:
     friend class ParticleWorld;
+    // Content sets the modules as fields: the sub-emitters hold references, which only fields can.
+    friend void RegisterParticleComponents(ComponentRegistry& registry);
 
     struct State {
         std::vector<Particle> particles;
         std::vector<ParticleCollisionEvent> events;
         std::vector<GameObject*> struck;  // distinct objects of this step's events, first hit first
+        std::vector<std::pair<SubEmitterType, Vector3>> triggers;  // this step's, world points
         ParticleRandom random;
         ParticleWorld* world = nullptr;  // registered while active and enabled
         double time = 0.0;
@@ -100,7 +109,8 @@ private:
     // The world's fixed step: moves, ages and collides the particles, then emits.
     void Simulate(float dt, ParticleCollisionQuery* query, const Vector3& gravity);
     // `cycleTime`: when within the cycle they are born (for the gradient start colour).
-    void Spawn(int count, float cycleTime);
+    void Spawn(int count, float cycleTime, const Vector3* worldPoint = nullptr);
+    void EmitSubEmitters();
     void AdvanceEmission(float dt);
     void EmitWindow(float from, float to);
     void PrepareRandom();
@@ -112,6 +122,7 @@ private:
     SizeOverLifetimeModule _sizeOverLifetime;
     ColorOverLifetimeModule _colorOverLifetime;
     CollisionModule _collision;
+    SubEmittersModule _subEmitters;
     Runtime<State> _state;
 };
 

@@ -17,6 +17,9 @@ CharacterJoint::~CharacterJoint() {
 }
 
 void CharacterJoint::OnEnable() {
+    // A body set by content (or copied with the joint) counts as set: its loss leaves no joint.
+    if (_connectedBody)
+        _hasConnectedBody = true;
     PhysicsWorld::Of(*this).Impl().AddJoint(*this);
 }
 void CharacterJoint::OnDisable() {

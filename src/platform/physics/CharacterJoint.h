@@ -13,7 +13,9 @@
 
 namespace daub {
 
+class ComponentRegistry;
 class Rigidbody;
+void RegisterPhysicsComponents(ComponentRegistry& registry);
 
 namespace detail {
 struct JointRecord;
@@ -62,6 +64,8 @@ public:
 
 private:
     friend class detail::WorldImpl;
+    // Content sets the connected body as a reference, which only a plain field can hold.
+    friend void RegisterPhysicsComponents(ComponentRegistry& registry);
     void Changed();
     bool RefuseAngle(float degrees, float min, float max, const char* what) const;
 

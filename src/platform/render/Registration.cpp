@@ -5,6 +5,7 @@
 #include "platform/render/MaterialFile.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystemRenderer.h"
+#include "platform/render/RenderPass.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture2D.h"
 
@@ -29,6 +30,14 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                                                             {"Nothing", CameraClearFlags::Nothing}});
     registry.AddEnum<DepthTextureMode>(
         "DepthTextureMode", {{"None", DepthTextureMode::None}, {"Depth", DepthTextureMode::Depth}});
+    // Render features are made by the components that own them; their settings name the pass event.
+    registry.AddEnum<RenderPassEvent>("RenderPassEvent",
+                                      {{"BeforeOpaque", RenderPassEvent::BeforeOpaque},
+                                       {"AfterOpaque", RenderPassEvent::AfterOpaque},
+                                       {"AfterCameraDepth", RenderPassEvent::AfterCameraDepth},
+                                       {"BeforeTransparent", RenderPassEvent::BeforeTransparent},
+                                       {"AfterTransparent", RenderPassEvent::AfterTransparent},
+                                       {"BeforeUI", RenderPassEvent::BeforeUI}});
 
     registry.AddAsset<Material>(
         "material", AssetNaming::Path, [](const AssetRequest& request, std::string& error) {

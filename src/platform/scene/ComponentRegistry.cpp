@@ -50,10 +50,12 @@ bool FieldRange::Contains(double v) const {
         return false;
     if (max && !(v <= *max))
         return false;
-    return true;
+    return !(nonZero && v == 0.0);
 }
 
 std::string FieldRange::Describe() const {
+    if (nonZero && !min && !max)
+        return "not zero";
     if (min && max)
         return Number(*min) + " to " + Number(*max);
     if (min)
@@ -99,9 +101,15 @@ ComponentRegistry::ComponentRegistry() {
 
 ComponentRegistry::~ComponentRegistry() = default;
 
-ComponentRegistry& ComponentRegistry::Global() {
-    static ComponentRegistry registry;
-    return registry;
+namespace {
+struct RunRegistry final : EngineService {
+    explicit RunRegistry(Engine&) {}
+    ComponentRegistry registry;
+};
+}  // namespace
+
+ComponentRegistry& ComponentRegistry::Of(Engine& engine) {
+    return engine.Service<RunRegistry>().registry;
 }
 
 ComponentType& ComponentRegistry::ComponentSlot(std::string name, std::type_index type) {
@@ -297,6 +305,16 @@ std::string ComponentRegistry::NameOf(std::type_index type) const {
     if (const auto* a = FindAsset(type))
         return a->kind;
     return Demangled(type);
+}
+
+bool ComponentRegistry::HasMethod(const Component& component, std::string_view name) const {
+    const ComponentType* type = TypeOf(component);
+    if (!type)
+        return false;
+    for (const auto& method : type->methods)
+        if (method.first == name)
+            return true;
+    return false;
 }
 
 bool ComponentRegistry::Invoke(Component& component, std::string_view method) const {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene/FieldType.h"
 
@@ -44,6 +45,8 @@ struct TypeInfo {
     std::string name;
     std::type_index cppType;
     std::vector<FieldInfo> fields;
+    // After a file set some of the fields: what does not fit together, or empty when all is well.
+    std::function<std::string(const void* self)> check;
 
     TypeInfo(std::string n, std::type_index t) : name(std::move(n)), cppType(t) {}
     const FieldInfo* FindField(std::string_view fieldName) const;
@@ -103,6 +106,17 @@ public:
     template <class G, class S>
     TypeBuilder& Property(std::string name, G getter, S setter, FieldRange range = {});
 
+    // Values that are each in range but do not fit together (a low limit above the high one) are refused
+    // after a file sets fields of the type, at the path of those fields: `check` says what is wrong, or
+    // returns an empty text.
+    template <class F>
+    TypeBuilder& Check(F check) {
+        _info.check = [check](const void* self) -> std::string {
+            return check(*static_cast<const C*>(self));
+        };
+        return *this;
+    }
+
     // An operation content may call by name (buttons, animation events); a result is dropped.
     template <class R, class B>
     TypeBuilder& Method(std::string name, R (B::*method)()) requires std::is_same_v<Info, ComponentType> {
@@ -124,8 +138,11 @@ public:
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
-    // The registry that loads use when none is given; apps fill it at start.
-    static ComponentRegistry& Global();
+    // The registry of `engine`'s run, empty until filled once (RegisterContentTypes). Loads that name no
+    // registry, animation events and UI calls resolve types and operations through it.
+    static ComponentRegistry& Of(Engine& engine);
+    // Whether the operation `name` is registered for the type of `component` (not of a base).
+    bool HasMethod(const Component& component, std::string_view name) const;
 
     // Registering a name again with the same C++ type starts its description afresh.
     template <class C>

@@ -107,11 +107,16 @@ bool ReadFloats(const Json& value, const FieldType& type, const FieldRange& rang
     const bool shortAllowed = optionalLast && value.is_array() && value.size() == count - 1;
     if (!value.is_array() || (value.size() != count && !shortAllowed))
         return WrongKind(value, type, path, ctx);
+    // A vector's components may be zero one by one; only all of them at once is refused.
+    FieldRange each = range;
+    each.nonZero = false;
     bool ok = true;
     for (std::size_t i = 0; i < value.size(); ++i)
-        ok = ReadFloat(value[i], range, out[i], Index(path, i), ctx) && ok;
+        ok = ReadFloat(value[i], each, out[i], Index(path, i), ctx) && ok;
     if (shortAllowed)
         out[count - 1] = *optionalLast;
+    if (ok && range.nonZero && std::all_of(out, out + count, [](float f) { return f == 0.0f; }))
+        return OutOfRange(value, "a vector that is not zero", path, ctx);
     return ok;
 }
 
@@ -374,6 +379,11 @@ bool ReadFields(const Json& fields, const TypeInfo& info, void* self, const std:
                 return ReadValue(value, *field->type, field->range, v, fieldPath, ctx);
             }) && ok;
     }
+    if (ok && info.check)
+        if (std::string problem = info.check(self); !problem.empty()) {
+            ctx.issues.Add(ctx.file, path, problem);
+            ok = false;
+        }
     return ok;
 }
 

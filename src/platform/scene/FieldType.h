@@ -40,17 +40,20 @@ enum class FieldKind {
 };
 
 // The allowed values of a number; it applies to each component of a vector and each element of a list.
+// NonZero refuses a zero number, or a vector whose components are all zero (a direction).
 struct FieldRange {
     std::optional<double> min;
     std::optional<double> max;
     bool minExclusive = false;
+    bool nonZero = false;
 
     static FieldRange AtLeast(double v) { return {v, std::nullopt, false}; }
     static FieldRange Above(double v) { return {v, std::nullopt, true}; }
     static FieldRange AtMost(double v) { return {std::nullopt, v, false}; }
     static FieldRange Between(double lo, double hi) { return {lo, hi, false}; }
+    static FieldRange NonZero() { return {std::nullopt, std::nullopt, false, true}; }
 
-    bool Limits() const { return min.has_value() || max.has_value(); }
+    bool Limits() const { return min.has_value() || max.has_value() || nonZero; }
     bool Contains(double v) const;
     // "at least 1", "above 0", "0.01 to 0.5"
     std::string Describe() const;

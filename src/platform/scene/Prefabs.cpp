@@ -12,7 +12,7 @@ PrefabLibrary::PrefabLibrary(Engine& engine) : _engine(engine) {}
 PrefabLibrary::~PrefabLibrary() = default;
 
 const ComponentRegistry& PrefabLibrary::Registry() const {
-    return _registry ? *_registry : ComponentRegistry::Global();
+    return _registry ? *_registry : ComponentRegistry::Of(_engine);
 }
 
 GameObject* PrefabLibrary::Load(std::string_view path, std::vector<std::string>& errors) {

@@ -19,7 +19,7 @@ public:
     explicit PrefabLibrary(Engine& engine);
     ~PrefabLibrary() override;
 
-    // The registry of loads that name none; null returns to ComponentRegistry::Global().
+    // The registry of loads that name none; null returns to the engine's (ComponentRegistry::Of).
     void SetRegistry(const ComponentRegistry* registry) { _registry = registry; }
     const ComponentRegistry& Registry() const;
 

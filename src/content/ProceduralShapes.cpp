@@ -1,4 +1,4 @@
-#include "app/daub/ProceduralShapes.h"
+#include "content/ProceduralShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/Mesh.h"
 
-namespace daub::app {
+namespace daub {
 
 namespace {
 
@@ -280,4 +280,4 @@ MeshData Ribbon(const std::vector<Vector3>& points, float width) {
 }
 
 }  // namespace Shapes
-}  // namespace daub::app
+}  // namespace daub

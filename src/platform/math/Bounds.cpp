@@ -1,4 +1,4 @@
-#include "platform/render/RenderTypes.h"
+#include "platform/math/Bounds.h"
 
 namespace daub {
 

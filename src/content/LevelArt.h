@@ -6,15 +6,17 @@
 #include <string>
 #include <tuple>
 
-#include "app/daub/ProceduralShapes.h"
+#include "content/ProceduralShapes.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Color.h"
 
 namespace daub {
 
+class GameObject;
 class Material;
 
-namespace app {
+// Gives `object` a mesh filter and a mesh renderer (or updates those it has) drawing `mesh` with `material`.
+void ShowMesh(GameObject& object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 
 class LevelArt final : public EngineService {
 public:
@@ -32,5 +34,4 @@ private:
     std::map<PaintKey, std::shared_ptr<Material>> _paints;
 };
 
-}  // namespace app
 }  // namespace daub

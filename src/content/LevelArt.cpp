@@ -1,9 +1,26 @@
-#include "app/daub/LevelArt.h"
+#include "content/LevelArt.h"
+
+#include "platform/core/GameObject.h"
 
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 
-namespace daub::app {
+namespace daub {
+
+namespace {
+template <class T>
+T& Ensure(GameObject& object) {
+    if (T* existing = object.GetComponent<T>())
+        return *existing;
+    return object.AddComponent<T>();
+}
+}  // namespace
+
+void ShowMesh(GameObject& object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    Ensure<MeshFilter>(object).SetSharedMesh(std::move(mesh));
+    Ensure<MeshRenderer>(object).SetSharedMaterial(std::move(material));
+}
 
 LevelArt& LevelArt::Get() {
     return Engine::Current().Service<LevelArt>();
@@ -29,4 +46,4 @@ std::shared_ptr<Material> LevelArt::Paint(const std::string& shader, const Color
     return material;
 }
 
-}  // namespace daub::app
+}  // namespace daub

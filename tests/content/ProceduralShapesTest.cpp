@@ -2,9 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/daub/ProceduralShapes.h"
+#include "content/ProceduralShapes.h"
 
-namespace daub::app {
+namespace daub {
 namespace {
 
 Vector3 FaceNormal(const MeshData& m, std::size_t t) {
@@ -101,4 +101,4 @@ TEST(ProceduralShapesTest, AppendingPlacesTheCopyAndKeepsItsFacesOutward) {
 }
 
 }  // namespace
-}  // namespace daub::app
+}  // namespace daub

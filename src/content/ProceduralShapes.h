@@ -12,8 +12,6 @@ namespace daub {
 
 class Mesh;
 
-namespace app {
-
 enum class MeshShape { Box, Sphere, Cylinder, Cone, Capsule, Plane, Disc };
 
 struct MeshData {
@@ -37,5 +35,4 @@ MeshData Build(MeshShape shape, const Vector3& size, int segments);
 MeshData Ribbon(const std::vector<Vector3>& points, float width);
 
 }  // namespace Shapes
-}  // namespace app
 }  // namespace daub

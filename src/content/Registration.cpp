@@ -1,0 +1,27 @@
+#include "content/Registration.h"
+
+#include "content/LevelDressing.h"
+
+namespace daub {
+
+void RegisterContentComponents(ComponentRegistry& registry) {
+    registry.AddEnum<MeshShape>("MeshShape", {{"Box", MeshShape::Box},
+                                              {"Sphere", MeshShape::Sphere},
+                                              {"Cylinder", MeshShape::Cylinder},
+                                              {"Cone", MeshShape::Cone},
+                                              {"Capsule", MeshShape::Capsule},
+                                              {"Plane", MeshShape::Plane},
+                                              {"Disc", MeshShape::Disc}});
+    registry.Add<ProceduralMesh>("ProceduralMesh")
+        .Field("_shape", &ProceduralMesh::_shape)
+        .Field("_size", &ProceduralMesh::_size)
+        .Field("_color", &ProceduralMesh::_color)
+        .Field("_segments", &ProceduralMesh::_segments, FieldRange::Between(3, 128))
+        .Field("_shader", &ProceduralMesh::_shader);
+    registry.Add<SunLight>("SunLight")
+        .Field("_color", &SunLight::_color)
+        .Field("_intensity", &SunLight::_intensity, FieldRange::AtLeast(0))
+        .Field("_ambient", &SunLight::_ambient);
+}
+
+}  // namespace daub
