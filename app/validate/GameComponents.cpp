@@ -21,6 +21,12 @@
 #if defined(DAUB_HAS_ROUTE_DEMO_LEVEL)
 #include "app/route_demo/RouteDemo.h"
 #endif
+#if defined(DAUB_HAS_CONTENT)
+#include "content/Registration.h"
+#endif
+#if defined(DAUB_HAS_RAGDOLL)
+#include "ragdoll/Registration.h"
+#endif
 
 namespace daub {
 
@@ -45,6 +51,12 @@ void RegisterGameComponents([[maybe_unused]] ComponentRegistry& registry) {
 #endif
 #if defined(DAUB_HAS_ROUTE_DEMO_LEVEL)
     route_demo::RouteDemoDirector::Register(registry);
+#endif
+#if defined(DAUB_HAS_CONTENT)
+    RegisterContentComponents(registry);
+#endif
+#if defined(DAUB_HAS_RAGDOLL)
+    RegisterRagdollComponents(registry);
 #endif
 }
 

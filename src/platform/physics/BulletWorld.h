@@ -99,7 +99,7 @@ struct JointRecord {
     std::size_t slot = 0;
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
-    std::unique_ptr<btConeTwistConstraint> constraint;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     bool pending = false;
     bool refused = false;  // the error was logged; quiet until something changes
 };
