@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "diagnostics/Registration.h"
 #include "game_flow/ButtonsActions.h"
 #include "game_flow/EventsManager.h"
@@ -23,7 +25,12 @@ namespace {
 class GameScenesTest : public EngineTest {
 protected:
     void SetUp() override {
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path() / "content" / "flow");
+        // A compiler cache may write __FILE__ relative to the build folder; DAUB_ASSETS names the source tree.
+        std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+        if (here.is_relative())
+            if (const char* assets = std::getenv("DAUB_ASSETS"))
+                here = std::filesystem::path(assets).parent_path() / "tests" / "platform" / "scene";
+        Paths::SetContentRoot(here / "content" / "flow");
         Settings::SetFolder(data.Path());
         RegisterGameFlowComponents(registry);
         RegisterDiagnosticsComponents(registry);
