@@ -175,6 +175,8 @@ private:
     btCollisionShape* BuildBodyShape(BodyRecord& b);
     void AddToWorld(BodyRecord& b);
     void RemoveFromWorld(BodyRecord& b);
+    // Wakes the sleeping bodies within touching distance of `object` (before it leaves or after it moved).
+    void WakeAround(const btCollisionObject& object);
     void UpdateFilter(WorldEntry& entry, btCollisionObject& object);
     void ComputeBits(BodyRecord& b);
     void ComputeBits(ColliderRecord& c);
