@@ -31,6 +31,9 @@ HumanoidParts BuildHumanoid(GameObject& root, const HumanoidLook& look) {
         bone.SetLayer(kRagdollLayer);
         bone.GetTransform().SetPositionAndRotation(rootTransform.TransformPoint(spec.position),
                                                    rootTransform.Rotation() * HumanoidBoneRotation(spec));
+        parts.bones.push_back(&bone);
+        if (!look.withPhysics)
+            continue;
         auto& capsule = bone.AddComponent<CapsuleCollider>();
         capsule.SetDirection(1);
         capsule.SetRadius(spec.radius);
@@ -53,7 +56,6 @@ HumanoidParts BuildHumanoid(GameObject& root, const HumanoidLook& look) {
             joint.SetSwing2Limit(spec.swing2);
             joint.SetEnableProjection(true);
         }
-        parts.bones.push_back(&bone);
     }
 
     if (look.withMesh)
@@ -61,7 +63,7 @@ HumanoidParts BuildHumanoid(GameObject& root, const HumanoidLook& look) {
 
     // The whole body moves as one while animated; it carries no shape of its own and floats, so that only
     // what drives it (the character's movement) moves it.
-    if (!look.withWholeBody)
+    if (!look.withWholeBody || !look.withPhysics)
         return parts;
     parts.wholeBody = root.GetComponent<Rigidbody>();
     if (!parts.wholeBody)
@@ -84,6 +86,7 @@ const HumanoidParts& Humanoid::Build() {
     look.face = _faceColor;
     look.shader = _shader;
     look.kinematicBones = _kinematicBones;
+    look.withPhysics = _physics;
     _parts = BuildHumanoid(GetGameObject(), look);
     return _parts;
 }

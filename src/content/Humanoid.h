@@ -29,6 +29,7 @@ struct HumanoidLook {
     bool kinematicBones = true;  // bones follow their transforms (animation) until a ragdoll frees them
     bool withMesh = true;        // physics-only figures (benchmarks) leave the skin out
     bool withWholeBody = true;
+    bool withPhysics = true;     // an animated figure only (the player's) has no colliders, bodies or joints
 };
 
 struct HumanoidParts {
@@ -52,6 +53,7 @@ public:
     Color _faceColor = HumanoidLook{}.face;
     std::string _shader = HumanoidLook{}.shader;
     bool _kinematicBones = true;
+    bool _physics = true;
 
 private:
     HumanoidParts _parts;

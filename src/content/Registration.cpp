@@ -10,7 +10,8 @@ void RegisterContentComponents(ComponentRegistry& registry) {
         .Field("_bodyColor", &content::Humanoid::_bodyColor)
         .Field("_faceColor", &content::Humanoid::_faceColor)
         .Field("_shader", &content::Humanoid::_shader)
-        .Field("_kinematicBones", &content::Humanoid::_kinematicBones);
+        .Field("_kinematicBones", &content::Humanoid::_kinematicBones)
+        .Field("_physics", &content::Humanoid::_physics);
 }
 
 }  // namespace daub
