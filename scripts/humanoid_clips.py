@@ -100,8 +100,72 @@ def jump_poses():
     return [0.0, 0.15, 0.45, 0.6], [run_pose(0), tuck, tuck, land]
 
 
-def clip(name, length, loop, curve_list):
-    return {"name": name, "length": length, "loop": loop, "curves": curve_list}
+def clip(name, length, loop, curve_list, events=None, root_motion=None):
+    doc = {"name": name, "length": length, "loop": loop}
+    if root_motion:
+        doc["rootMotionBone"] = root_motion
+    if events:
+        doc["events"] = events
+    doc["curves"] = curve_list
+    return doc
+
+
+# The enemy stands on its left leg once it has one; without legs it sits on its hips, thighs forward.
+def one_leg(pose):
+    return dict(pose, UpperLegR=70, LowerLegR=-90)
+
+
+def no_legs(pose):
+    return dict(pose, UpperLegL=85, UpperLegR=85, LowerLegL=0, LowerLegR=0, _hips=0.16 - HIPS_HEIGHT + 0.0)
+
+
+def hop_pose(a):
+    s = math.sin(a)
+    return one_leg({"UpperLegL": 10 * s, "LowerLegL": -(20 + 20 * math.cos(a)), "UpperArmL": (30 * s, -20),
+                    "UpperArmR": (-30 * s, 20), "LowerArmL": 45, "LowerArmR": 45, "Spine": 12, "Chest": 5,
+                    "_hips": -0.06 + 0.06 * abs(s)})
+
+
+def crawl_pose(a):
+    s = math.sin(a)
+    return no_legs({"UpperArmL": (60 + 40 * s, -10), "UpperArmR": (60 - 40 * s, 10), "LowerArmL": 30 - 20 * s,
+                    "LowerArmR": 30 + 20 * s, "Spine": 20, "Chest": 10})
+
+
+def attack_poses(base):
+    wind = dict(base, UpperArmR=(-40, 30), LowerArmR=90, Chest=-8, Spine=0)
+    blow = dict(base, UpperArmR=(95, 10), LowerArmR=5, Chest=14, Spine=10)
+    return [0.0, 0.3, 0.4, 0.8], [base, wind, blow, blow]
+
+
+def enemy_clips():
+    prefix = ""
+    out = "animation/enemy/"
+    stand = idle_pose(0)
+    states = {
+        "TwoLegs": (idle_pose, run_pose, stand),
+        "OneLeg": (lambda a: one_leg(idle_pose(a)), hop_pose, one_leg(stand)),
+        "NoLegs": (lambda a: no_legs(idle_pose(a)), crawl_pose, no_legs(stand)),
+    }
+    for legs, (idle, run, rest) in states.items():
+        t, p = cycle(2.0, 8, idle)
+        write(out + legs + "Idle.clip.json", clip(legs + "Idle", 2.0, True, curves(prefix, p, t)))
+        t, p = cycle(0.7, 12, run)
+        hop = legs == "OneLeg"
+        run_curves = curves(prefix, p, t)
+        if hop:
+            # The hop carries the body forward itself: 0.9 m a cycle, taken out as root motion.
+            for c in run_curves:
+                if c["property"] == "localPosition":
+                    for k in c["keys"]:
+                        k["value"][2] = round(0.9 * k["time"] / 0.7, 4)
+                    c["interpolation"] = "linear"
+        write(out + legs + "Run.clip.json",
+              clip(legs + "Run", 0.7, True, run_curves, root_motion="Armature/Hips" if hop else None))
+        t, p = attack_poses(rest)
+        write(out + legs + "Attack.clip.json",
+              clip(legs + "Attack", 0.8, False, curves(prefix, p, t), events=[{"time": 0.4, "function": "Attack"}]))
+        write(out + legs + "GetUp.clip.json", clip(legs + "GetUp", 0.5, False, curves(prefix, [rest, rest], [0.0, 0.5])))
 
 
 def write(path, doc):
@@ -122,6 +186,7 @@ def main():
     write("animation/player/run.clip.json", clip("Run", 0.7, True, curves(prefix, p, t)))
     t, p = jump_poses()
     write("animation/player/jump.clip.json", clip("Jump", 0.6, False, curves(prefix, p, t)))
+    enemy_clips()
 
 
 if __name__ == "__main__":

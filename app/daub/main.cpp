@@ -8,12 +8,20 @@
 #include "app/daub/GameRunner.h"
 #include "app/daub/RunnerOptions.h"
 #include "app/validate/ValidateCommand.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "ragdoll/Authoring.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "validate")
         return daub::RunValidateCommand(std::vector<std::string>(args.begin() + 1, args.end()),
                                         daub::app::RegisterContentTypes);
+
+    if (!args.empty() && (args[0] == "bake-bones" || args[0] == "bake-poses")) {
+        daub::ComponentRegistry registry;
+        daub::app::RegisterContentTypes(registry);
+        return daub::RunBakeCommand(args, registry, std::cout, std::cerr);
+    }
 
     daub::app::RunnerOptions options;
     std::string error;

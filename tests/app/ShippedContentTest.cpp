@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/daub/ContentTypes.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/ContentValidator.h"
+#include "ragdoll/Authoring.h"
 
 namespace daub::app {
 namespace {
@@ -15,6 +18,15 @@ TEST(ShippedContentTest, EveryContentFileLoadsWithTheGamesTypes) {
     const ContentReport report = ContentValidator::CheckAll(registry);
     EXPECT_GE(report.files, 3u);
     EXPECT_EQ(report.errors, std::vector<std::string>{});
+}
+
+// The enemy's stored ragdoll bone list is what `daub bake-bones` would write now.
+TEST(ShippedContentTest, TheEnemysBoneListIsCurrent) {
+    ComponentRegistry registry;
+    RegisterContentTypes(registry);
+    Paths::SetContentRoot({});
+    std::ostringstream out, err;
+    EXPECT_TRUE(BakeBones("prefabs/Enemy.json", registry, true, out, err)) << err.str();
 }
 
 }  // namespace
