@@ -110,6 +110,14 @@ TEST_F(HumanoidTest, ADroppedRagdollKeepsEveryJointWithinItsLimits) {
             }
     }
     EXPECT_LE(worst, 3.0f) << worstJoint;
+    // The joints report the same angles as the watch measures.
+    for (const JointWatch& w : watches) {
+        const Vector3 reported = w.joint->CurrentAngles();
+        const JointWatch::AxisAngles measured = w.PerAxis();
+        EXPECT_NEAR(reported.x, measured.twist, 0.5f) << w.joint->Name();
+        EXPECT_NEAR(reported.y, measured.swing2, 0.5f) << w.joint->Name();
+        EXPECT_NEAR(reported.z, measured.swing1, 0.5f) << w.joint->Name();
+    }
     float lowest = 1e9f;
     for (GameObject* bone : parts.bones)
         lowest = std::min(lowest, bone->GetComponent<CapsuleCollider>()->GetBounds().Min().y);

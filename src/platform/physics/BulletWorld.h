@@ -115,6 +115,8 @@ public:
 
     Engine& GetEngine() const { return _engine; }
     btDiscreteDynamicsWorld& World() { return *_world; }
+    // A made joint's twist, swing 2 and swing 1 in degrees (CharacterJoint::CurrentAngles).
+    Vector3 JointAngles(const JointRecord& j) const;
     float StepSeconds() const;
 
     void AddCollider(Collider& collider);

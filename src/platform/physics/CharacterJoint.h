@@ -57,6 +57,10 @@ public:
     bool EnableCollision() const { return _enableCollision; }
     void SetEnableCollision(bool enable);
 
+    // How far the body has turned against the connected one since the joint was made, as the limits read
+    // it: x twist, y swing 2, z swing 1, in degrees. Zero while the joint is not made.
+    Vector3 CurrentAngles() const;
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -101,6 +101,14 @@ void WorldImpl::BuildJoint(JointRecord& j) {
     a->body->activate(true);
 }
 
+Vector3 WorldImpl::JointAngles(const JointRecord& j) const {
+    if (!j.constraint)
+        return Vector3(0.0f);
+    j.constraint->calculateTransforms();
+    return Vector3(j.constraint->getAngle(0), j.constraint->getAngle(1), j.constraint->getAngle(2)) *
+           Mathf::Rad2Deg;
+}
+
 void WorldImpl::Project() {
     // Parents first, so that a chain is pulled together from its root outward.
     for (BodyRecord* body : _bodiesByDepth) {
