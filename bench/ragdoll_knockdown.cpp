@@ -21,6 +21,10 @@
 #include "platform/scene/Prefabs.h"
 #include "ragdoll/CombatRagdoll.h"
 
+// The counting operator new hands out malloc's memory and its delete frees it: a matched pair that GCC,
+// seeing both inlined, takes for a mismatch. (Under AddressSanitizer run with alloc_dealloc_mismatch=0.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<long> g_allocations{0};
