@@ -137,7 +137,8 @@ struct DirectWorld {
             const std::size_t first = bodies.size();
             for (const daub::content::HumanoidBone& bone : daub::content::HumanoidBones()) {
                 const float from = daub::content::SegmentStart(bone), to = daub::content::SegmentEnd(bone);
-                std::unique_ptr<btCollisionShape> shape = std::make_unique<btCapsuleShape>(bone.radius, to - from);
+                std::unique_ptr<btCollisionShape> shape =
+                    std::make_unique<btCapsuleShape>(bone.radius, to - from);
                 btVector3 inertia;
                 shape->calculateLocalInertia(bone.mass, inertia);
                 btRigidBody::btRigidBodyConstructionInfo info(bone.mass, nullptr, shape.get(), inertia);
@@ -164,7 +165,8 @@ struct DirectWorld {
                 // Twist along the bone's Y, swing 1 about its X.
                 const btMatrix3x3 basis(0, 0, 1, 1, 0, 0, 0, 1, 0);
                 const btTransform frameA(basis, -centre);
-                const btTransform frameB = b.getCenterOfMassTransform().inverse() * a.getCenterOfMassTransform() * frameA;
+                const btTransform frameB =
+                    b.getCenterOfMassTransform().inverse() * a.getCenterOfMassTransform() * frameA;
                 auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
                 const float d = kPi / 180.0f;
                 joint->setLinearLowerLimit(btVector3(0, 0, 0));

@@ -72,8 +72,8 @@ Crowd Build() {
     ragdoll_demo::AddFloorCollider(floor, 60.0f);
     for (int i = 0; i < kEnemies; ++i) {
         GameObject* enemy = Prefabs::Instantiate("prefabs/Enemy.json");
-        enemy->GetTransform().SetPosition({1.6f * static_cast<float>(i % 6) - 4.0f, 0.0f,
-                                           1.6f * static_cast<float>(i / 6) - 3.0f});
+        enemy->GetTransform().SetPosition(
+            {1.6f * static_cast<float>(i % 6) - 4.0f, 0.0f, 1.6f * static_cast<float>(i / 6) - 3.0f});
         crowd.enemies.push_back(enemy);
         crowd.knockdowns.push_back(enemy->GetComponent<CombatRagdoll>());
     }

@@ -1,5 +1,5 @@
-// One frame of 20 skinned characters (the humanoid builder's figures) at 540x960 on the headless GL device (and on the null
-// device): frame cost, draw calls and the renderer's GPU memory.
+// One frame of 20 skinned characters (the humanoid builder's figures) at 540x960 on the headless GL device
+// (and on the null device): frame cost, draw calls and the renderer's GPU memory.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -55,7 +55,8 @@ DemoResult RunKnockDownDemo(const DemoOptions& options, std::ostream& log) {
     DemoResult result;
     Engine engine;
     const bool pictures = !options.screenshotsDir.empty();
-    auto device = pictures ? GraphicsDevice::CreateHeadless({540, 960}) : GraphicsDevice::CreateNull(540, 960);
+    auto device =
+        pictures ? GraphicsDevice::CreateHeadless({540, 960}) : GraphicsDevice::CreateNull(540, 960);
     if (!device) {
         result.error = "no headless GL device";
         return result;

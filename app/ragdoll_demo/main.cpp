@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
             }
             (arg == "--every" ? options.every : options.frames) = value;
         } else {
-            std::cerr << "usage: daub_ragdoll_demo [--assets DIR] [--screenshots DIR] [--every N] [--frames N]\n";
+            std::cerr
+                << "usage: daub_ragdoll_demo [--assets DIR] [--screenshots DIR] [--every N] [--frames N]\n";
             return 2;
         }
     }

@@ -1,7 +1,7 @@
 #include "content/Humanoid.h"
 
-#include "content/HumanoidSkin.h"
 #include "content/HumanoidSkeleton.h"
+#include "content/HumanoidSkin.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -24,9 +24,9 @@ HumanoidParts BuildHumanoid(GameObject& root, const HumanoidLook& look) {
 
     const auto& table = HumanoidBones();
     for (const HumanoidBone& spec : table) {
-        Transform& parent =
-            spec.parent < 0 ? parts.armature->GetTransform()
-                            : parts.bones[static_cast<std::size_t>(spec.parent)]->GetTransform();
+        Transform& parent = spec.parent < 0
+                                ? parts.armature->GetTransform()
+                                : parts.bones[static_cast<std::size_t>(spec.parent)]->GetTransform();
         GameObject& bone = CreateGameObject(std::string(spec.name), &parent);
         bone.SetLayer(kRagdollLayer);
         bone.GetTransform().SetPositionAndRotation(rootTransform.TransformPoint(spec.position),

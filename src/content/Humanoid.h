@@ -29,7 +29,7 @@ struct HumanoidLook {
     bool kinematicBones = true;  // bones follow their transforms (animation) until a ragdoll frees them
     bool withMesh = true;        // physics-only figures (benchmarks) leave the skin out
     bool withWholeBody = true;
-    bool withPhysics = true;     // an animated figure only (the player's) has no colliders, bodies or joints
+    bool withPhysics = true;  // an animated figure only (the player's) has no colliders, bodies or joints
 };
 
 struct HumanoidParts {

@@ -96,12 +96,14 @@ HumanoidMeshData BuildHumanoidMesh() {
             // Rings 0..kCapRows are the lower cap (pole to equator), the rest the upper cap.
             const bool upper = ring > kCapRows;
             const int step = upper ? ring - kCapRows - 1 : ring;
-            const float phi = upper ? 0.5f * Mathf::Pi * static_cast<float>(step) / kCapRows
-                                    : -0.5f * Mathf::Pi + 0.5f * Mathf::Pi * static_cast<float>(step) / kCapRows;
+            const float phi =
+                upper ? 0.5f * Mathf::Pi * static_cast<float>(step) / kCapRows
+                      : -0.5f * Mathf::Pi + 0.5f * Mathf::Pi * static_cast<float>(step) / kCapRows;
             const float centreY = upper ? SegmentEnd(bone) : SegmentStart(bone);
             // Distance along the profile from the lower pole, for an even texel density along the limb.
-            const float arc = upper ? 0.5f * Mathf::Pi * bone.radius + centreY - SegmentStart(bone) + phi * bone.radius
-                                    : (phi + 0.5f * Mathf::Pi) * bone.radius;
+            const float arc =
+                upper ? 0.5f * Mathf::Pi * bone.radius + centreY - SegmentStart(bone) + phi * bone.radius
+                      : (phi + 0.5f * Mathf::Pi) * bone.radius;
             for (int s = 0; s <= kSegments; ++s) {
                 const float a = 2.0f * Mathf::Pi * static_cast<float>(s) / kSegments;
                 // Around Y the same way as the level shapes' tubes, so the winding below faces out.
@@ -149,7 +151,8 @@ HumanoidMeshData BuildHumanoidMesh() {
     mesh->SetTriangles(std::move(face), 1);
     mesh->SetBoneWeights(std::move(weights));
     mesh->SetBindPoses(std::move(bindPoses));
-    static constexpr const char* kRegions[] = {"HandLeft", "HandRight", "LegRight", "LegLeft", "Head", "Torso"};
+    static constexpr const char* kRegions[] = {"HandLeft", "HandRight", "LegRight",
+                                               "LegLeft",  "Head",      "Torso"};
     for (std::size_t r = 0; r < 6; ++r)
         mesh->AddBlendShapeFrame(kRegions[r], swell[r]);
     return {std::move(mesh), std::move(vertexBone)};

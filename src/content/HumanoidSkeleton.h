@@ -13,13 +13,13 @@ namespace daub::content {
 
 struct HumanoidBone {
     std::string_view name;
-    int parent;          // index into the table, -1 for the hips
-    Vector3 position;    // where the bone stands in the figure's space at bind time (feet at y = 0)
-    Vector3 direction;   // along the limb, in the figure's space
-    float length;        // of the limb, joint to joint; the capsule reaches half a radius past both ends
+    int parent;         // index into the table, -1 for the hips
+    Vector3 position;   // where the bone stands in the figure's space at bind time (feet at y = 0)
+    Vector3 direction;  // along the limb, in the figure's space
+    float length;       // of the limb, joint to joint; the capsule reaches half a radius past both ends
     float radius;
     float mass;
-    BodyPartType region;  // the body part whose swelling moves this bone's skin
+    BodyPartType region;                        // the body part whose swelling moves this bone's skin
     float lowTwist, highTwist, swing1, swing2;  // joint limits in degrees (none for the hips)
 };
 

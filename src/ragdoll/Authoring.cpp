@@ -58,8 +58,8 @@ bool ComputeBoneLists(std::string_view prefabPath, const ComponentRegistry& regi
     return true;
 }
 
-bool BakeBones(std::string_view prefabPath, const ComponentRegistry& registry, bool checkOnly, std::ostream& out,
-               std::ostream& err) {
+bool BakeBones(std::string_view prefabPath, const ComponentRegistry& registry, bool checkOnly,
+               std::ostream& out, std::ostream& err) {
     std::vector<std::vector<std::string>> lists;
     std::string error;
     if (!ComputeBoneLists(prefabPath, registry, lists, error)) {
@@ -92,7 +92,8 @@ bool BakeBones(std::string_view prefabPath, const ComponentRegistry& registry, b
     }
     const std::string text = SceneWriter::WritePrefab(*root, registry, errors);
     std::filesystem::path file;
-    if (!errors.empty() || !Paths::ResolveContent(prefabPath, file, error) || !SceneWriter::Save(text, file, error)) {
+    if (!errors.empty() || !Paths::ResolveContent(prefabPath, file, error) ||
+        !SceneWriter::Save(text, file, error)) {
         err << "daub bake-bones: " << prefabPath << ": " << (errors.empty() ? error : Join(errors)) << "\n";
         return false;
     }
@@ -114,9 +115,10 @@ bool BakePoses(const ComponentRegistry& registry, std::ostream& out, std::ostrea
         const content::HumanoidParts parts = content::BuildHumanoid(figure, look);
         auto& animator = figure.AddComponent<Animator>();
         std::string error;
-        if (!animator.SetControllerPath(kEnemyController, &error) || !animator.Play(std::string(legs) + "GetUp")) {
-            err << "daub bake-poses: " << kEnemyController << ": " << (error.empty() ? "no get-up state" : error)
-                << "\n";
+        if (!animator.SetControllerPath(kEnemyController, &error) ||
+            !animator.Play(std::string(legs) + "GetUp")) {
+            err << "daub bake-poses: " << kEnemyController << ": "
+                << (error.empty() ? "no get-up state" : error) << "\n";
             return false;
         }
         animator.Evaluate(0.0f);

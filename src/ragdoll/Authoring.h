@@ -16,8 +16,8 @@ bool ComputeBoneLists(std::string_view prefabPath, const ComponentRegistry& regi
 
 // Writes the bone lists into the prefab file. With `checkOnly` nothing is written and the result tells
 // whether the stored lists are current (and not empty).
-bool BakeBones(std::string_view prefabPath, const ComponentRegistry& registry, bool checkOnly, std::ostream& out,
-               std::ostream& err);
+bool BakeBones(std::string_view prefabPath, const ComponentRegistry& registry, bool checkOnly,
+               std::ostream& out, std::ostream& err);
 
 // Captures the three stored poses from the first frame of the enemy controller's get-up states
 // ("TwoLegsGetUp", "OneLegGetUp", "NoLegsGetUp") on the humanoid, with the lift bone's height in each as its

@@ -42,10 +42,10 @@ Vector3 SlerpVector(const Vector3& a, const Vector3& b, float t) {
 }  // namespace
 
 void CombatRagdoll::Awake() {
-    _knockingDown = std::make_unique<CustomCoroutine<float>>(
-        *this, [this](float delay) { return KnockingDown(delay); });
-    _lifting = std::make_unique<CustomCoroutine<Vector3>>(
-        *this, [this](Vector3 target) { return Lifting(target); });
+    _knockingDown =
+        std::make_unique<CustomCoroutine<float>>(*this, [this](float delay) { return KnockingDown(delay); });
+    _lifting =
+        std::make_unique<CustomCoroutine<Vector3>>(*this, [this](Vector3 target) { return Lifting(target); });
     _placingBones = std::make_unique<CustomCoroutine<>>(*this, [this] { return SettingBonesPositions(); });
     _animBonesPositions.reserve(11);
     _animBonesRotations.reserve(11);
@@ -96,10 +96,17 @@ void CombatRagdoll::OnDestroy() {
 void CombatRagdoll::SetBoneData(LegsState state) {
     const std::string* name = nullptr;
     switch (state) {
-        case LegsState::TwoLegs: name = &_twoLegsFileName; break;
-        case LegsState::OneLeg: name = &_oneLegFileName; break;
-        case LegsState::NoLegs: name = &_noLegsFileName; break;
-        default: return;
+        case LegsState::TwoLegs:
+            name = &_twoLegsFileName;
+            break;
+        case LegsState::OneLeg:
+            name = &_oneLegFileName;
+            break;
+        case LegsState::NoLegs:
+            name = &_noLegsFileName;
+            break;
+        default:
+            return;
     }
     _bonesDataName = _loadPath + *name;
     std::string error;

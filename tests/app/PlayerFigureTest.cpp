@@ -59,7 +59,8 @@ TEST_F(PlayerFigureTest, TheFigureRunsWithItsLegsAndJumpsOnEveryJumpSegment) {
         jumps += w->Trajectory() == TrajectoryType::JumpCurve && w->NextWaypoint();
     ASSERT_GT(jumps, 0);
 
-    // The legs swing: between frames 100 and 145 each leg bone turns at least 20 degrees away from where it was.
+    // The legs swing: between frames 100 and 145 each leg bone turns at least 20 degrees away from where it
+    // was.
     Quaternion thighAt100, shinAt100;
     float thighTurn = 0.0f, shinTurn = 0.0f;
     int entered = 0;

@@ -53,7 +53,6 @@ TEST_F(HumanoidMeshFixture, SkinnedAtTheBindPoseTheSkinLiesOnTheCapsules) {
     }
 }
 
-
 // Texel centres a triangle covers under the top-left rule: an edge shared by two triangles belongs to one.
 template <class Visit>
 void Rasterize(Vector2 a, Vector2 b, Vector2 c, Visit visit) {
@@ -94,7 +93,9 @@ TEST(HumanoidMeshTest, NoTwoTrianglesShareATexelAndChartsKeepTheirGutter) {
     for (int sub = 0; sub < mesh.SubMeshCount(); ++sub) {
         const auto& tris = mesh.Triangles(sub);
         for (std::size_t t = 0; t < tris.size(); t += 3) {
-            const auto uv = [&](std::size_t k) { return mesh.UVs(0)[tris[t + k]] * static_cast<float>(size); };
+            const auto uv = [&](std::size_t k) {
+                return mesh.UVs(0)[tris[t + k]] * static_cast<float>(size);
+            };
             const int chart = data.vertexBone[tris[t]];
             Rasterize(uv(0), uv(1), uv(2), [&](int x, int y) {
                 int& o = owner[static_cast<std::size_t>(y) * size + static_cast<std::size_t>(x)];
@@ -124,7 +125,6 @@ TEST(HumanoidMeshTest, NoTwoTrianglesShareATexelAndChartsKeepTheirGutter) {
         }
     EXPECT_EQ(tooClose, 0);
 }
-
 
 TEST(HumanoidMeshTest, EachChartIsOnePieceWhoseNeighbouringTrianglesShareTheirEdges) {
     const HumanoidMeshData data = BuildHumanoidMesh();
@@ -162,7 +162,6 @@ TEST(HumanoidMeshTest, EachChartIsOnePieceWhoseNeighbouringTrianglesShareTheirEd
         EXPECT_EQ(pieces.size(), 1u) << HumanoidBones()[static_cast<std::size_t>(chart)].name;
 }
 
-
 TEST(HumanoidMeshTest, FacesPointOutAndTheHeadIsTheFaceSubMesh) {
     const HumanoidMeshData data = BuildHumanoidMesh();
     const Mesh& mesh = *data.mesh;
@@ -183,7 +182,6 @@ TEST(HumanoidMeshTest, FacesPointOutAndTheHeadIsTheFaceSubMesh) {
         }
     }
 }
-
 
 TEST(HumanoidMeshTest, EachBlendShapeSwellsOnlyItsOwnRegionAlongTheNormals) {
     const HumanoidMeshData data = BuildHumanoidMesh();
@@ -214,16 +212,16 @@ TEST(HumanoidMeshTest, EachBlendShapeSwellsOnlyItsOwnRegionAlongTheNormals) {
     }
 }
 
-
 TEST_F(HumanoidMeshFixture, AContentFileBuildsTheHumanoidWhenItWakes) {
     ComponentRegistry registry;
     RegisterContentComponents(registry);
-    const std::string text = R"({"kind": "scene", "objects": [{"name": "Enemy", "transform": {"position": [1, 0, 4]},
+    const std::string text =
+        R"({"kind": "scene", "objects": [{"name": "Enemy", "transform": {"position": [1, 0, 4]},
         "components": [{"type": "Humanoid", "fields": {"_bodyColor": [0.2, 0.3, 0.9], "_kinematicBones": true}}]}]})";
     engine.Scenes().SetBuildList({{"Level", [&](Scene& scene, std::string& error) {
                                        std::vector<std::string> errors;
-                                       const bool ok =
-                                           SceneFile::LoadText(text, "Level.json", scene, nullptr, registry, errors);
+                                       const bool ok = SceneFile::LoadText(text, "Level.json", scene, nullptr,
+                                                                           registry, errors);
                                        for (const auto& e : errors)
                                            error += e + "\n";
                                        return ok;
@@ -238,14 +236,14 @@ TEST_F(HumanoidMeshFixture, AContentFileBuildsTheHumanoidWhenItWakes) {
     ASSERT_NE(hips, nullptr);
     EXPECT_NEAR(hips->Position().x, 1.0f, 1e-5f);
     EXPECT_NE(enemy->GetTransform().Find("Armature/Hips/Spine/Chest/Head"), nullptr);
-    const auto* skin = enemy->GetTransform().Find("Body")->GetGameObject().GetComponent<SkinnedMeshRenderer>();
+    const auto* skin =
+        enemy->GetTransform().Find("Body")->GetGameObject().GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->Bones().size(), HumanoidBones().size());
     ASSERT_EQ(skin->MaterialCount(), 2);
     EXPECT_NE(skin->SharedMaterials()[0], skin->SharedMaterials()[1]) << "the face has its own material";
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << ::testing::PrintToString(log.Texts(LogLevel::Error));
 }
-
 
 }  // namespace
 }  // namespace daub::content

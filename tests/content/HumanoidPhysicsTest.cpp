@@ -70,7 +70,6 @@ TEST_F(HumanoidTest, BonesComeDepthFirstWithTheHipsFirstAndCarryTheirPhysicsOnLa
     EXPECT_FALSE(parts.wholeBody->IsKinematic());
 }
 
-
 TEST_F(HumanoidTest, TheFigureStandsOnItsRoot) {
     const HumanoidParts parts = Figure({3.0f, 0.5f, -2.0f});
     Step();

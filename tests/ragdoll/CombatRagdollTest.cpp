@@ -122,7 +122,8 @@ TEST_F(CombatRagdollTest, AKnockDownDuringTheBlendStopsItWhereItIsAndGetsUpOnlyA
 TEST_F(CombatRagdollTest, LosingALegWhileLyingGetsUpIntoTheOneLegPoseAtItsHeight) {
     WriteStandardPoses();
     Pose oneLeg = StandingPose(0.9f);
-    oneLeg.rotations[8] = Quat::Euler(0.0f, 0.0f, 180.0f) * Quat::Euler(70.0f, 0.0f, 0.0f);  // a kneeling thigh
+    oneLeg.rotations[8] =
+        Quat::Euler(0.0f, 0.0f, 180.0f) * Quat::Euler(70.0f, 0.0f, 0.0f);  // a kneeling thigh
     WritePose("OneLegSavedBonesData", oneLeg);
     MakeEnemy();
     knockdown->KnockDown(1.5f);
@@ -181,8 +182,9 @@ TEST_F(CombatRagdollTest, AMissingOrShortPoseIsLoggedByNameAndLeavesTheBodyFroze
         std::size_t entries;
         const char* logged;
     };
-    for (const Case& c : {Case{"missing", false, 0, "TwoLegsSavedBonesData"},
-                          Case{"short", true, 11, "Scripts/ScriptableObjects/TwoLegsSavedBonesData holds 11 entries"}}) {
+    for (const Case& c :
+         {Case{"missing", false, 0, "TwoLegsSavedBonesData"},
+          Case{"short", true, 11, "Scripts/ScriptableObjects/TwoLegsSavedBonesData holds 11 entries"}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(content.Path() / "Scripts");
         WriteStandardPoses();
@@ -199,7 +201,8 @@ TEST_F(CombatRagdollTest, AMissingOrShortPoseIsLoggedByNameAndLeavesTheBodyFroze
         engine.Scenes().UnloadAll();
         engine.Service<PrefabLibrary>().Clear();
         MakeEnemy();
-        EXPECT_GT(log.Count(LogLevel::Error, "TwoLegsSavedBonesData"), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+        EXPECT_GT(log.Count(LogLevel::Error, "TwoLegsSavedBonesData"), 0)
+            << ::testing::PrintToString(log.Texts(LogLevel::Error));
         knockdown->KnockDown(0.0f);
         ASSERT_GT(FramesUntil([&] { return !knockdown->IsLifting(); }, 300), 0);
         EXPECT_GT(log.Count(LogLevel::Error, c.logged), 0);

@@ -39,7 +39,10 @@ TEST(SavedBonesDataTest, AnAssetIsUsableOnlyWithAFiniteUnitEntryForEveryBone) {
         {"complete", [](SavedBonesData&) {}, ""},
         {"longer", [&](SavedBonesData& d) { d = make(14); }, ""},
         {"short", [&](SavedBonesData& d) { d = make(11); }, "holds 11 entries for 12 bones"},
-        {"not unit", [](SavedBonesData& d) { d._animBonesRotations[3] = {0, 0, 0, 1.01f}; },
+        {"not unit",
+         [](SavedBonesData& d) {
+             d._animBonesRotations[3] = {0, 0, 0, 1.01f};
+         },
          "_animBonesRotations[3] is not a unit quaternion"},
         {"nan position", [&](SavedBonesData& d) { d._animBonesPositions[2].y = nan; },
          "_animBonesPositions[2] is not finite"},
@@ -53,7 +56,8 @@ TEST(SavedBonesDataTest, AnAssetIsUsableOnlyWithAFiniteUnitEntryForEveryBone) {
         if (std::string(c.problem).empty()) {
             EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
         } else {
-            ASSERT_EQ(problems.size(), c.name == std::string("short") ? 2u : 1u) << ::testing::PrintToString(problems);
+            ASSERT_EQ(problems.size(), c.name == std::string("short") ? 2u : 1u)
+                << ::testing::PrintToString(problems);
             EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
         }
     }

@@ -61,7 +61,8 @@ struct JointWatch {
     float Excess() const {
         const AxisAngles a = PerAxis();
         return std::max({0.0f, a.twist - joint->HighTwistLimit(), joint->LowTwistLimit() - a.twist,
-                         std::abs(a.swing1) - joint->Swing1Limit(), std::abs(a.swing2) - joint->Swing2Limit()});
+                         std::abs(a.swing1) - joint->Swing1Limit(),
+                         std::abs(a.swing2) - joint->Swing2Limit()});
     }
 };
 

@@ -118,7 +118,9 @@ TEST_P(JointLoadTest, ALoadedSwingLimitHoldsAndTheAnchorStays) {
 INSTANTIATE_TEST_SUITE_P(Loads, JointLoadTest,
                          ::testing::Values(LoadCase{"Gravity", Vector3(0.0f)},
                                            LoadCase{"KickedAt6", Vector3(0.0f, -6.0f, 0.0f)}),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
     CreateGround();

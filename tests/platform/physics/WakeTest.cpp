@@ -29,11 +29,12 @@ TEST_P(WakeTest, ABodyAsleepOnAColliderThatGoesFalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, WakeTest,
-    ::testing::Values(WakeCase{"Destroyed", [](GameObject& s) { Destroy(s); }},
-                      WakeCase{"Deactivated", [](GameObject& s) { s.SetActive(false); }},
-                      WakeCase{"ColliderDisabled", [](GameObject& s) { s.GetComponent<BoxCollider>()->SetEnabled(false); }},
-                      WakeCase{"MovedAway", [](GameObject& s) { s.GetTransform().SetPosition(Vector3(9.0f, 3.0f, 9.0f)); }},
-                      WakeCase{"Lowered", [](GameObject& s) { s.GetTransform().SetPosition(Vector3(1.0f, 1.5f, -2.0f)); }}),
+    ::testing::Values(
+        WakeCase{"Destroyed", [](GameObject& s) { Destroy(s); }},
+        WakeCase{"Deactivated", [](GameObject& s) { s.SetActive(false); }},
+        WakeCase{"ColliderDisabled", [](GameObject& s) { s.GetComponent<BoxCollider>()->SetEnabled(false); }},
+        WakeCase{"MovedAway", [](GameObject& s) { s.GetTransform().SetPosition(Vector3(9.0f, 3.0f, 9.0f)); }},
+        WakeCase{"Lowered", [](GameObject& s) { s.GetTransform().SetPosition(Vector3(1.0f, 1.5f, -2.0f)); }}),
     [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
 
 // A crate asleep on a plank, itself asleep on the floor: the plank's body is destroyed.

@@ -25,7 +25,8 @@ namespace {
 class GameScenesTest : public EngineTest {
 protected:
     void SetUp() override {
-        // A compiler cache may write __FILE__ relative to the build folder; DAUB_ASSETS names the source tree.
+        // A compiler cache may write __FILE__ relative to the build folder; DAUB_ASSETS names the source
+        // tree.
         std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
         if (here.is_relative())
             if (const char* assets = std::getenv("DAUB_ASSETS"))
