@@ -6,6 +6,9 @@
 #include "platform/io/Paths.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ContentValidator.h"
+#if defined(DAUB_HAS_RAGDOLL)
+#include "ragdoll/Authoring.h"
+#endif
 
 namespace daub {
 
@@ -25,7 +28,12 @@ int RunValidateCommand(const std::vector<std::string>& args,
     }
     ComponentRegistry registry;
     registerTypes(registry);
-    const ContentReport report = ContentValidator::CheckAll(registry);
+    ContentReport report = ContentValidator::CheckAll(registry);
+#if defined(DAUB_HAS_RAGDOLL)
+    // A character's ragdoll bone list is authored data that goes stale when its skeleton changes.
+    for (std::string& problem : CheckRagdollBoneLists(registry))
+        report.errors.push_back(std::move(problem));
+#endif
     const std::string root = Paths::ContentRoot().string();
     for (const std::string& error : report.errors)
         std::fprintf(stderr, "%s\n", error.c_str());

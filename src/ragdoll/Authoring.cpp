@@ -1,6 +1,11 @@
 #include "ragdoll/Authoring.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 
 #include "content/Humanoid.h"
 #include "platform/animation/Animator.h"
@@ -99,6 +104,36 @@ bool BakeBones(std::string_view prefabPath, const ComponentRegistry& registry, b
     }
     out << "daub bake-bones: " << prefabPath << ": " << lists.front().size() << " bones written\n";
     return true;
+}
+
+std::vector<std::string> CheckRagdollBoneLists(const ComponentRegistry& registry) {
+    std::vector<std::string> problems;
+    const std::filesystem::path root = Paths::ContentRoot();
+    std::error_code ec;
+    std::vector<std::string> prefabs;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json")
+            continue;
+        std::ifstream file(it->path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // Only prefabs that hold a controller are built; the rest cannot have a stale list.
+        if (text.find("\"RagdollController\"") != std::string::npos &&
+            text.find("\"prefab\"") != std::string::npos)
+            prefabs.push_back(it->path().lexically_relative(root).generic_string());
+    }
+    std::sort(prefabs.begin(), prefabs.end());
+    for (const std::string& path : prefabs) {
+        std::ostringstream out, err;
+        std::vector<std::vector<std::string>> lists;
+        std::string error;
+        if (!ComputeBoneLists(path, registry, lists, error))
+            continue;
+        if (!BakeBones(path, registry, true, out, err))
+            problems.push_back(path + ": the ragdoll bone list is empty or stale; run daub bake-bones " +
+                               path);
+    }
+    return problems;
 }
 
 bool BakePoses(const ComponentRegistry& registry, std::ostream& out, std::ostream& err) {

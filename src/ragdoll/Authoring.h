@@ -19,6 +19,10 @@ bool ComputeBoneLists(std::string_view prefabPath, const ComponentRegistry& regi
 bool BakeBones(std::string_view prefabPath, const ComponentRegistry& registry, bool checkOnly,
                std::ostream& out, std::ostream& err);
 
+// "path: ..." for every prefab under the content root whose RagdollController's stored bone list is empty or
+// differs from what FillBonesList makes now (prefabs that do not load are left to the validator).
+std::vector<std::string> CheckRagdollBoneLists(const ComponentRegistry& registry);
+
 // Captures the three stored poses from the first frame of the enemy controller's get-up states
 // ("TwoLegsGetUp", "OneLegGetUp", "NoLegsGetUp") on the humanoid, with the lift bone's height in each as its
 // lift height, and writes them under Scripts/ScriptableObjects/.
