@@ -51,13 +51,15 @@ TEST(ShippedContentTest, AStaleOrEmptyBoneListIsRefused) {
         ASSERT_NE(list, std::string::npos);
         const std::size_t open = text.find('[', list), close = text.find(']', open);
         const std::size_t last = text.rfind(',', close);
-        text = empty ? text.substr(0, open + 1) + text.substr(close) : text.substr(0, last) + text.substr(close);
+        text =
+            empty ? text.substr(0, open + 1) + text.substr(close) : text.substr(0, last) + text.substr(close);
         std::ofstream(prefab) << text;
         Paths::SetContentRoot(dir.Path());
         const std::vector<std::string> problems = CheckRagdollBoneLists(registry);
         Paths::SetContentRoot({});
         ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
-        EXPECT_NE(problems[0].find("prefabs/Enemy.json: the ragdoll bone list is empty or stale"), std::string::npos);
+        EXPECT_NE(problems[0].find("prefabs/Enemy.json: the ragdoll bone list is empty or stale"),
+                  std::string::npos);
     }
     EXPECT_EQ(CheckRagdollBoneLists(registry), std::vector<std::string>{}) << "the shipped one is current";
 }
