@@ -30,8 +30,8 @@ void Stage() {
     GameObject& floor = CreateGameObject("Floor");
     floor.SetActive(false);
     floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-    auto& look = floor.AddComponent<app::ProceduralMesh>();
-    look._shape = app::MeshShape::Box;
+    auto& look = floor.AddComponent<ProceduralMesh>();
+    look._shape = MeshShape::Box;
     look._size = {30.0f, 1.0f, 30.0f};
     look._color = Color(0.45f, 0.78f, 0.38f, 1.0f);
     AddFloorCollider(floor, 30.0f);

@@ -59,7 +59,8 @@ std::vector<std::string> SavedBonesData::Problems(std::size_t boneCount) const {
 }
 
 std::shared_ptr<const SavedBonesData> LoadSavedBonesData(std::string_view resourcePath, std::string& error) {
-    const ComponentRegistry& registry = ComponentRegistry::Of(Engine::Current());
+    // The registry loads use: the one set for prefabs, else the engine's.
+    const ComponentRegistry& registry = Engine::Current().Service<PrefabLibrary>().Registry();
     std::vector<std::string> errors;
     auto asset = DataAssets::Load<SavedBonesData>(std::string(resourcePath) + ".json", registry, errors);
     if (!asset) {

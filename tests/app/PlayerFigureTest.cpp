@@ -23,8 +23,7 @@ protected:
     void SetUp() override {
         Paths::SetContentRoot({});
         std::vector<std::string> errors;
-        ASSERT_TRUE(LoadGameContent(content, errors)) << ::testing::PrintToString(errors);
-        engine.Service<PrefabLibrary>().SetRegistry(&content.registry);
+        ASSERT_TRUE(LoadGameContent(engine, content, errors)) << ::testing::PrintToString(errors);
         engine.Scenes().SetBuildList(content.scenes);
         ASSERT_TRUE(engine.Scenes().LoadNow(1));
         engine.RunFrames(30, kFrame);
