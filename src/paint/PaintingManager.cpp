@@ -84,6 +84,7 @@ void PaintingManager::Paint(Paintable& paintable, int matAmount, const Vector3& 
         return;
     }
     const Color stroke = color.value_or(Color(1, 0, 0, 1));
+    OnPaint.Raise(paintable, pos, radius, stroke);
     for (int i = 0; i < matAmount; ++i) {
         if (_literalPasses) {
             if (!paintable.GetMask(i))

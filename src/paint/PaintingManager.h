@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Runtime.h"
 #include "platform/math/Color.h"
@@ -42,6 +43,9 @@ public:
     // Paint on the scene's manager; without one the paintable reports it once and nothing happens.
     static void PaintOnInstance(Paintable& paintable, const Vector3& pos, float radius, float hardness,
                                 float strength, const Color& color);
+
+    // Raised for every stroke Paint accepts: the paintable, the centre, the radius and the colour.
+    Event<Paintable&, Vector3, float, Color> OnPaint;
 
     bool LiteralPasses() const { return _literalPasses; }
     void SetLiteralPasses(bool literal) { _literalPasses = literal; }

@@ -2,6 +2,7 @@
 // Value types shared by the renderer's services: formats, sampling, render state, bounds.
 #include <cstdint>
 
+#include "platform/math/Bounds.h"
 #include "platform/math/Types.h"
 
 namespace daub {
@@ -60,26 +61,6 @@ struct RenderQueueRange {
     static constexpr RenderQueueRange Opaque() { return {0, RenderQueue::GeometryLast}; }
     static constexpr RenderQueueRange Transparent() { return {RenderQueue::GeometryLast + 1, 5000}; }
     constexpr bool Contains(int queue) const { return queue >= lower && queue <= upper; }
-};
-
-// Axis-aligned box given by its centre and half size.
-struct Bounds {
-    Vector3 center{0.0f};
-    Vector3 extents{0.0f};
-
-    Vector3 Min() const { return center - extents; }
-    Vector3 Max() const { return center + extents; }
-    Vector3 Size() const { return extents * 2.0f; }
-    static Bounds FromMinMax(const Vector3& min, const Vector3& max) {
-        return {(min + max) * 0.5f, (max - min) * 0.5f};
-    }
-    void Encapsulate(const Vector3& p) { *this = FromMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
-    bool Contains(const Vector3& p) const {
-        return glm::all(glm::lessThanEqual(glm::abs(p - center), extents));
-    }
-    // The box that holds this one after `m` (a placement matrix).
-    Bounds Transformed(const Matrix4x4& m) const;
-    friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
 struct RectInt {
