@@ -20,11 +20,15 @@ struct MeshData {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<std::uint32_t> triangles;
+    // Per triangle, the flat or gently curved patch it belongs to; the texture layout gives each patch
+    // its own island.
+    std::vector<std::uint32_t> charts;
 
     // Appends `other` placed by `placement` (normals follow the placement's rotation and scale; a mirroring
     // placement keeps the faces facing out).
     void Append(const MeshData& other, const Matrix4x4& placement);
-    // A mesh with white vertex colours, so that the material's colour shows unchanged.
+    // A mesh with white vertex colours, so that the material's colour shows unchanged, and texture
+    // coordinates that give every chart its own island (so it can be painted in texture space).
     std::shared_ptr<Mesh> ToMesh(std::string name) const;
 };
 
