@@ -1,5 +1,6 @@
 #include "app/daub/LevelComponents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
@@ -14,6 +15,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "route/Waypoint.h"
 
@@ -43,6 +47,19 @@ float Closing(float sharpness, float dt) {
 void ProceduralMesh::Awake() {
     LevelArt& art = LevelArt::Get();
     Show(GetGameObject(), art.Shape(_shape, _size, _segments), art.Paint(_shader, _color));
+}
+
+void ProceduralBody::Awake() {
+    GameObject& object = GetGameObject();
+    if (_shape == MeshShape::Sphere)
+        Ensure<SphereCollider>(object).SetRadius(0.5f * std::min({_size.x, _size.y, _size.z}));
+    else
+        Ensure<BoxCollider>(object).SetSize(_size);
+    if (_mass > 0.0f) {
+        auto& body = Ensure<Rigidbody>(object);
+        body.SetMass(_mass);
+        body.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    }
 }
 
 void SunLight::Awake() {
@@ -149,6 +166,10 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
         .Field("_color", &ProceduralMesh::_color)
         .Field("_segments", &ProceduralMesh::_segments, FieldRange::Between(3, 128))
         .Field("_shader", &ProceduralMesh::_shader);
+    registry.Add<ProceduralBody>("ProceduralBody")
+        .Field("_shape", &ProceduralBody::_shape)
+        .Field("_size", &ProceduralBody::_size, FieldRange::Above(0))
+        .Field("_mass", &ProceduralBody::_mass, FieldRange::AtLeast(0));
     registry.Add<SunLight>("SunLight")
         .Field("_color", &SunLight::_color)
         .Field("_intensity", &SunLight::_intensity, FieldRange::AtLeast(0))

@@ -64,6 +64,9 @@ void Paintable::OnDisable() {
 }
 
 void Paintable::Prepare() {
+    // Without one set, the object's own renderer.
+    if (!_renderer)
+        _renderer = GetComponent<Renderer>();
     PaintingManager* manager = PaintingManager::Instance();
     Renderer* renderer = _renderer.Get();
     if (!manager || !renderer) {

@@ -22,6 +22,11 @@ PaintingManager::PaintingManager()
 
 void PaintingManager::Awake() {
     s_instance = this;
+    // Unset shaders are the shipped ones.
+    if (!_texturePaint)
+        _texturePaint = Shader::Find("Daub/TexturePaint");
+    if (!_extendIslands)
+        _extendIslands = Shader::Find("Daub/ExtendIslands");
     *_paintMaterial = std::make_shared<Material>(_texturePaint);
     *_extendMaterial = std::make_shared<Material>(_extendIslands);
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
