@@ -212,13 +212,18 @@ void MeshData::Append(const MeshData& other, const Matrix4x4& placement) {
     }
 }
 
-std::shared_ptr<Mesh> MeshData::ToMesh(std::string name) const {
-    const UnwrappedMesh u = UnwrapCharts(*this);
+std::shared_ptr<Mesh> MeshData::ToMesh(std::string name, bool unwrap) const {
+    UnwrappedMesh u;
+    if (unwrap)
+        u = UnwrapCharts(*this);
+    else
+        u = {positions, normals, {}, triangles};
     auto mesh = std::make_shared<Mesh>();
     mesh->SetName(std::move(name));
     mesh->SetVertices(u.positions);
     mesh->SetNormals(u.normals);
-    mesh->SetUVs(0, u.uvs);
+    if (!u.uvs.empty())
+        mesh->SetUVs(0, u.uvs);
     mesh->SetColors(std::vector<Color>(u.positions.size(), Color::White()));
     mesh->SetTriangles(u.triangles);
     return mesh;

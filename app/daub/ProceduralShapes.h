@@ -27,9 +27,10 @@ struct MeshData {
     // Appends `other` placed by `placement` (normals follow the placement's rotation and scale; a mirroring
     // placement keeps the faces facing out).
     void Append(const MeshData& other, const Matrix4x4& placement);
-    // A mesh with white vertex colours, so that the material's colour shows unchanged, and texture
-    // coordinates that give every chart its own island (so it can be painted in texture space).
-    std::shared_ptr<Mesh> ToMesh(std::string name) const;
+    // A mesh with white vertex colours, so that the material's colour shows unchanged. Unwrapped, every
+    // chart gets its own island of texture coordinates (so it can be painted in texture space) and
+    // vertices shared between charts are split.
+    std::shared_ptr<Mesh> ToMesh(std::string name, bool unwrap = false) const;
 };
 
 namespace Shapes {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "diagnostics/Registration.h"
 #include "game_flow/ButtonsActions.h"
 #include "game_flow/EventsManager.h"
@@ -23,7 +25,11 @@ namespace {
 class GameScenesTest : public EngineTest {
 protected:
     void SetUp() override {
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path() / "content" / "flow");
+        // __FILE__ may be relative to the build folder; the assets path of the test run is absolute.
+        const char* assets = std::getenv("DAUB_ASSETS");
+        const std::filesystem::path here = assets ? std::filesystem::path(assets).parent_path() / "tests/platform/scene"
+                                                  : std::filesystem::path(__FILE__).parent_path();
+        Paths::SetContentRoot(here / "content" / "flow");
         Settings::SetFolder(data.Path());
         RegisterGameFlowComponents(registry);
         RegisterDiagnosticsComponents(registry);
