@@ -332,7 +332,7 @@ void BM_PaintPaths(benchmark::State& state) {
     }
     Graphics::PrewarmShaders();
     constexpr int kHits = 1000, kMaterials = 2;
-    double literal = 0, culled = 0, frame50 = 0;
+    double literal = 0, culled = 0, frame50 = 0, sync = 0;
     std::int64_t texturesHit = 0;
     for (auto _ : state) {
         Engine engine;
@@ -366,6 +366,14 @@ void BM_PaintPaths(benchmark::State& state) {
             Sync(culledEnemy.GetExtend(0) ? culledEnemy.GetExtend(0) : culledEnemy.GetExtend(1));
             culledTimes.push_back(Seconds(start));
         }
+        // What a read-back costs with nothing queued: part of every per-hit time above.
+        std::vector<double> syncTimes;
+        for (int i = 0; i < 200; ++i) {
+            const auto at = std::chrono::steady_clock::now();
+            Sync(culledEnemy.GetExtend(0));
+            syncTimes.push_back(Seconds(at));
+        }
+        sync = Median(syncTimes);
         const auto start = std::chrono::steady_clock::now();
         for (int i = kHits; i < kHits + 50; ++i) {
             const Hit& h = hits[static_cast<std::size_t>(i)];
@@ -382,6 +390,7 @@ void BM_PaintPaths(benchmark::State& state) {
     state.counters["default_ms_per_hit_material"] = culled * 1000.0 / kMaterials;
     state.counters["literal_over_default"] = culled > 0 ? literal / culled : 0.0;
     state.counters["default_50_hits_ms"] = frame50 * 1000.0;
+    state.counters["readback_ms"] = sync * 1000.0;
     state.counters["level1_median_frame_ms"] = level * 1000.0;
     state.counters["paint_texture_MiB"] = static_cast<double>(texturesHit) / (1024.0 * 1024.0);
 }
