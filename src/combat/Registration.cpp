@@ -6,6 +6,10 @@
 #include "combat/Player.h"
 #include "combat/PlayerCombatController.h"
 #include "combat/Target.h"
+#include "combat/Weapon.h"
+#include "paint/PaintableParticles.h"
+#include "platform/animation/Animator.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace daub {
@@ -25,6 +29,31 @@ const FieldType& FieldTypeOf<EditorGroupField>() {
     }();
     return type;
 }
+
+namespace {
+
+template <class W>
+TypeBuilder<W, ComponentType> AddWeapon(ComponentRegistry& registry, std::string name) {
+    return registry.Add<W>(std::move(name))
+        .Field("_handle", &W::_handle)
+        .Field("_animator", &W::_animator)
+        .Field("_shootParticles", &W::_shootParticles);
+}
+
+void RegisterWeapons(ComponentRegistry& registry) {
+    // The base is the plain weapon too, so that lists of weapons have a registered type to name.
+    AddWeapon<Weapon>(registry, "Weapon");
+    AddWeapon<Shotgun>(registry, "Shotgun");
+    AddWeapon<Bubblegun>(registry, "Bubblegun")
+        .Field("_barrelAnimator", &Bubblegun::_barrelAnimator)
+        .Field("_bubbles", &Bubblegun::_bubbles);
+    AddWeapon<Pistols>(registry, "Pistols")
+        .Field("_secondShootParticles", &Pistols::_secondShootParticles)
+        .Field("_secondAnimator", &Pistols::_secondAnimator)
+        .Field("_delayBetweenShots", &Pistols::_delayBetweenShots, FieldRange::Above(0));
+}
+
+}  // namespace
 
 // Kept apart from the classes' own files so that code which never loads content links without the registry.
 void RegisterCombatComponents(ComponentRegistry& registry) {
@@ -46,6 +75,7 @@ void RegisterCombatComponents(ComponentRegistry& registry) {
     Target::Register(registry);
     Enemy::Register(registry);
     Player::Register(registry);
+    RegisterWeapons(registry);
     PlayerCombatController::Register(registry);
     CombatBorders::Register(registry);
     MoveAndAnimSpeedRatio::Register(registry);
@@ -65,7 +95,15 @@ void Player::Register(ComponentRegistry& registry) {
 
 void PlayerCombatController::Register(ComponentRegistry& registry) {
     registry.Add<PlayerCombatController>("PlayerCombatController")
-        .Field("_player", &PlayerCombatController::_player);
+        .Field("_weapons", &PlayerCombatController::_weapons)
+        .Field("_player", &PlayerCombatController::_player)
+        .Field("_horizontalAimSensitivity", &PlayerCombatController::_horizontalAimSensitivity,
+               FieldRange::Between(0.01, 2))
+        .Field("_verticalAimSensitivity", &PlayerCombatController::_verticalAimSensitivity,
+               FieldRange::Between(0.01, 2))
+        .Field("_horizontalAimClamp", &PlayerCombatController::_horizontalAimClamp, FieldRange::AtLeast(0))
+        .Field("_verticalAimClamp", &PlayerCombatController::_verticalAimClamp, FieldRange::AtLeast(0))
+        .Field("_returnWeaponSpeed", &PlayerCombatController::_returnWeaponSpeed, FieldRange::AtLeast(0));
 }
 
 void CombatBorders::Register(ComponentRegistry& registry) {
