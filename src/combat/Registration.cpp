@@ -1,6 +1,8 @@
 #include "combat/Registration.h"
 
+#include "combat/BodyPart.h"
 #include "combat/CombatBorders.h"
+#include "combat/EnemyCombatController.h"
 #include "combat/Enemy.h"
 #include "combat/MoveAndAnimSpeedRatio.h"
 #include "combat/Player.h"
@@ -86,7 +88,40 @@ void Target::Register(ComponentRegistry& registry) {
 }
 
 void Enemy::Register(ComponentRegistry& registry) {
-    registry.Add<Enemy>("Enemy").Field("_bodyPartsInfo", &Enemy::_bodyPartsInfo);
+    registry.Add<Enemy>("Enemy")
+        .Field("_ragdoll", &Enemy::_ragdoll)
+        .Field("_combatRagdoll", &Enemy::_combatRagdoll)
+        .Field("_bodyPartsInfo", &Enemy::_bodyPartsInfo)
+        .Field("_legs", &Enemy::_legs)
+        .Field("_attackController", &Enemy::_attackController)
+        .Field("_bodyMesh", &Enemy::_bodyMesh)
+        .Field("_defaultFace", &Enemy::_defaultFace)
+        .Field("_ragdollFace", &Enemy::_ragdollFace)
+        .Field("_woundedFace", &Enemy::_woundedFace);
+    registry.Add<BodyPart>("BodyPart")
+        .Field("_bodyRenderer", &BodyPart::_bodyRenderer)
+        .Field("_blendMaxValue", &BodyPart::_blendMaxValue, FieldRange::Above(0))
+        .Field("_type", &BodyPart::_type)
+        .Field("_isLethalPart", &BodyPart::_isLethalPart)
+        .Field("_physicalBlowAtDeath", &BodyPart::_physicalBlowAtDeath)
+        .Field("_parentPart", &BodyPart::_parentPart)
+        .Field("_blowPoints", &BodyPart::_blowPoints);
+    registry.Add<EnemyCombatController>("EnemyCombatController")
+        .Field("_selfEntity", &EnemyCombatController::_selfEntity)
+        .Field("_animator", &EnemyCombatController::_animator)
+        .Field("_generalRB", &EnemyCombatController::_generalRB)
+        .Field("_combatRagdoll", &EnemyCombatController::_combatRagdoll)
+        .Field("_animSpeedRation", &EnemyCombatController::_animSpeedRation)
+        .Field("_rotationSpeed", &EnemyCombatController::_rotationSpeed, FieldRange::AtLeast(0))
+        .Field("_rushSpeed", &EnemyCombatController::_rushSpeed, FieldRange::AtLeast(0))
+        .Field("_twoLegsSpeedMult", &EnemyCombatController::_twoLegsSpeedMult, FieldRange::Between(0.05, 2))
+        .Field("_oneLegSpeedMult", &EnemyCombatController::_oneLegSpeedMult, FieldRange::Between(0.05, 2))
+        .Field("_noLegsSpeedMult", &EnemyCombatController::_noLegsSpeedMult, FieldRange::Between(0.05, 2))
+        .Field("_attackRange", &EnemyCombatController::_attackRange, FieldRange::AtLeast(0))
+        .Field("_twoLegsAnimPrefix", &EnemyCombatController::_twoLegsAnimPrefix)
+        .Field("_oneLegsAnimPrefix", &EnemyCombatController::_oneLegsAnimPrefix)
+        .Field("_noLegsAnimPrefix", &EnemyCombatController::_noLegsAnimPrefix)
+        .Method("Attack", &EnemyCombatController::Attack);
 }
 
 void Player::Register(ComponentRegistry& registry) {
