@@ -20,6 +20,10 @@
 
 namespace daub {
 
+float KnockdownFactor(float distance, float blowRadius) {
+    return Mathf::Clamp(1.0f - distance / blowRadius, 0.05f, 1.0f);
+}
+
 void BodyPart::SetSelfInfo(Character* character, RagdollBone* bone, int health, float blowRadius, float blowForce,
                            float knockdownTime) {
     Subscribe(false);
@@ -193,7 +197,7 @@ void BodyPart::Blast() {
             continue;
         Character* character = part->SelfEntity();
         const float d = glm::distance(character->GetTransform().Position(), centre);
-        const float k = Mathf::Clamp(1.0f - d / _blowRadius, 0.05f, 1.0f);
+        const float k = KnockdownFactor(d, _blowRadius);
         if (CombatRagdoll* ragdoll = character->CombatRagdoll())
             ragdoll->KnockDown(k * _knockdownTime);
         if (RagdollBone* bone = part->Bone())

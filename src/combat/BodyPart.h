@@ -22,6 +22,9 @@ enum class WaveEffectState : std::int32_t { Increase = 0, Decrease = 1 };
 
 inline constexpr const char* kExplosionTag = "Explosion";
 
+// The share of the knock-down time a blast gives a character whose root lies `distance` from its centre.
+float KnockdownFactor(float distance, float blowRadius);
+
 class BodyPart : public Behaviour, public IParticleCollisionHandler {
 public:
     static constexpr std::uint32_t kBlastLayers = 1u << 6;
