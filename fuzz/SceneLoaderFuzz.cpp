@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "FuzzComponents.h"
-#include "diagnostics/Registration.h"
-#include "game_flow/Registration.h"
+#include "app/daub/ContentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Paths.h"
@@ -68,8 +67,8 @@ void RoundTrip(std::string_view input) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* assets = std::getenv("DAUB_ASSETS"); !assets || !*assets)
         Paths::SetContentRoot(DAUB_FUZZ_ASSETS);
-    RegisterGameFlowComponents(Registry());
-    RegisterDiagnosticsComponents(Registry());
+    // The same types the game registers, so that fuzzed files reach every field of every component.
+    app::RegisterContentTypes(Registry());
     fuzz::RegisterFuzzComponents(Registry());
     // Loads report through their results; anything logged on the way is noise here.
     Log::AddSink([](LogLevel, std::string_view) {});

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/daub/ContentTypes.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace daub::app {
+namespace {
+
+// Every number a content file can set, with the field that holds it.
+struct NumberField {
+    std::string where;  // Type._field
+    FieldKind kind;     // Int, Float or a vector kind
+    FieldRange range;
+};
+
+void Collect(const ComponentRegistry& registry, const TypeInfo& type, const std::string& owner,
+             std::set<std::string>& visited, std::vector<NumberField>& out) {
+    if (!visited.insert(owner).second)
+        return;
+    for (const FieldInfo& field : type.fields) {
+        const FieldType* t = field.type;
+        while (t->kind == FieldKind::List || t->kind == FieldKind::Array)
+            t = t->element;
+        const std::string where = owner + "." + field.name;
+        switch (t->kind) {
+            case FieldKind::Int:
+            case FieldKind::Float:
+            case FieldKind::Vector2:
+            case FieldKind::Vector3:
+                out.push_back({where, t->kind, field.range});
+                break;
+            case FieldKind::Struct:
+                if (const TypeInfo* s = registry.FindStruct(t->cppType))
+                    Collect(registry, *s, s->name, visited, out);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+std::vector<NumberField> AllNumberFields(const ComponentRegistry& registry) {
+    std::vector<NumberField> out;
+    std::set<std::string> visited;
+    for (const ComponentType* type : registry.Components())
+        Collect(registry, *type, type->name, visited, out);
+    return out;
+}
+
+TEST(ContentBoundsTest, List) {
+    ComponentRegistry registry;
+    RegisterContentTypes(registry);
+    for (const NumberField& f : AllNumberFields(registry))
+        std::printf("%s kind=%d %s\n", f.where.c_str(), int(f.kind), f.range.Describe().c_str());
+}
+
+}  // namespace
+}  // namespace daub::app
