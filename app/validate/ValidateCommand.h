@@ -10,7 +10,7 @@ namespace daub {
 class ComponentRegistry;
 
 // `args` are the words after "validate"; `registerTypes` fills the registry with every type the content may
-// name. Returns the exit status: 0 no errors, 1 errors, 2 bad usage.
+// name. Returns the exit status: 0 no errors, 1 errors, 2 bad usage or a folder that does not exist.
 int RunValidateCommand(const std::vector<std::string>& args,
                        const std::function<void(ComponentRegistry&)>& registerTypes);
 
