@@ -64,6 +64,9 @@ bool LoadGameContent(GameContent& content, std::vector<std::string>& errors) {
         if (scene.is_string())
             for (std::string& e : ContentValidator::CheckFile(scene.get<std::string>(), content.registry))
                 errors.push_back(std::move(e));
+    // A level without the pieces it runs on would wait for an outcome that never comes.
+    if (errors.empty())
+        errors = ContentValidator::CheckFile(kBuildList, content.registry);
     return errors.empty();
 }
 

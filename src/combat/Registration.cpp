@@ -61,6 +61,7 @@ void Enemy::Register(ComponentRegistry& registry) {
 
 void Player::Register(ComponentRegistry& registry) {
     registry.Add<Player>("Player");
+    registry.RequireInLevels("Player", "player");
 }
 
 void PlayerCombatController::Register(ComponentRegistry& registry) {

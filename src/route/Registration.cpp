@@ -77,6 +77,7 @@ void PlayerRotateController::Register(ComponentRegistry& registry) {
 }
 
 void WaypointsHandler::Register(ComponentRegistry& registry) {
+    registry.RequireInLevels("WaypointsHandler", "route runner");
     registry.Add<WaypointsHandler>("WaypointsHandler")
         .Field("_movementController", &WaypointsHandler::_movementController)
         .Field("_rotateController", &WaypointsHandler::_rotateController)
