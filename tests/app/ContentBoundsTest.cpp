@@ -51,11 +51,19 @@ std::vector<NumberField> AllNumberFields(const ComponentRegistry& registry) {
     return out;
 }
 
-TEST(ContentBoundsTest, List) {
+// Counts size buffers: a count without an upper bound is an allocation of any size a file asks for.
+TEST(ContentBoundsTest, EveryWholeNumberFieldOfTheGameHasAnUpperBound) {
     ComponentRegistry registry;
     RegisterContentTypes(registry);
-    for (const NumberField& f : AllNumberFields(registry))
-        std::printf("%s kind=%d %s\n", f.where.c_str(), int(f.kind), f.range.Describe().c_str());
+    const std::vector<NumberField> fields = AllNumberFields(registry);
+    ASSERT_GT(fields.size(), 20u);  // the walk reaches the game's types, structs included
+    // Not counts: a launch mode and a drawing order, within the int range by their nature.
+    const std::set<std::string> notCounts = {"LevelManager._loadSpecificLevel", "Canvas._sortingOrder"};
+    std::vector<std::string> unbounded;
+    for (const NumberField& f : fields)
+        if (f.kind == FieldKind::Int && !f.range.max && !notCounts.contains(f.where))
+            unbounded.push_back(f.where);
+    EXPECT_EQ(unbounded, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ inline std::string KeyStep(std::string_view key) {
     return out + "\"]";
 }
 
-// Line (from 1) and column of a byte offset, counted the way the library counts them in its own messages.
+// Line and column (both from 1) of the character at a byte offset.
 inline std::string Place(std::string_view text, std::size_t offset) {
     offset = offset > text.size() ? text.size() : offset;
     std::size_t line = 1, lineStart = 0;
@@ -51,7 +51,7 @@ inline std::string Place(std::string_view text, std::size_t offset) {
             ++line;
             lineStart = i + 1;
         }
-    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart);
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
 template <class BasicJson>
@@ -116,7 +116,9 @@ public:
         if (syntax) {
             _error = {message, {}};  // the library's text already has the line and column
         } else {
-            _error = {"parse error at " + Place(_text, position) + ": " + message,
+            // The place where the offending token starts.
+            const std::size_t start = position >= token.size() ? position - token.size() : 0;
+            _error = {"parse error at " + Place(_text, start) + ": " + message,
                       PathHere()};
         }
         return _dom.parse_error(position, token, ex);

@@ -103,8 +103,8 @@ std::shared_ptr<Material> MaterialFile::Parse(std::string_view text, std::string
     Json root;
     json_text::ParseError parseError;
     if (!json_text::Parse(text, root, parseError)) {
-        error = (parseError.path.empty() ? std::string("$") : parseError.path) + ": " + parseError.message +
-                " (expected a JSON object)";
+        error = parseError.path.empty() ? "$: " + parseError.message + " (expected a JSON object)"
+                                        : parseError.path + ": " + parseError.message;
         return nullptr;
     }
     if (!root.is_object()) {

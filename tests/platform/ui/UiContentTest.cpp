@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "object key - unexpected end of input; expected string literal (expected a JSON object)"},
         SpriteFileCase{"RepeatedKey", R"({"kind": "sprite", "kind": "sprite"})",
                        "sprites/bad.sprite.json: $.kind: the key \"kind\" appears twice in one object (expected "
-                       "each key once) (expected a JSON object)"},
+                       "each key once)"},
         SpriteFileCase{"WrongKind", R"({"kind": "scene"})",
                        "sprites/bad.sprite.json: $.kind: expected \"sprite\""},
         SpriteFileCase{"NoTexture", R"({"kind": "sprite"})",
