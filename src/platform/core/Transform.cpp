@@ -133,10 +133,9 @@ void Transform::SetLocalPosition(const Vector3& position) {
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
-    const Quaternion normal = Quat::Normalize(rotation);
-    if (!Accepts(normal, _localRotation, "rotation"))
+    if (!Accepts(rotation, _localRotation, "rotation"))
         return;
-    _localRotation = normal;
+    _localRotation = Quat::Normalize(rotation);
     MarkChanged();
 }
 
