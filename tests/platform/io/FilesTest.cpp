@@ -83,7 +83,7 @@ TEST_F(FilesTest, AnUnreadableFileIsFailedNotMissing) {
     }
     // The same for real, as a user the file is closed to.
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
-    testing::GiveToNobody(temp.Path());
+    testing::GiveToNobody(temp.Path(), temp.Path());
     const testing::ChildResult child = testing::RunUnprivileged([&] {
         std::string bytes, error;
         return Files::ReadAll(file, bytes, error) == Files::ReadResult::Failed ? 0 : 1;
@@ -189,9 +189,9 @@ TEST_F(FilesTest, UnwritableOutputsAreFoundBeforehand) {
 
 TEST_F(FilesTest, AFolderClosedToTheUserIsNotWritable) {
     const std::filesystem::path locked = temp.Path() / "locked";
-    testing::GiveToNobody(temp.Path());
+    testing::GiveToNobody(temp.Path(), temp.Path());
     std::filesystem::create_directories(locked);
-    testing::GiveToNobody(locked);
+    testing::GiveToNobody(locked, temp.Path());
     ASSERT_EQ(chmod(locked.c_str(), 0500), 0);
     const testing::ChildResult child = testing::RunUnprivileged([&] {
         std::string error;

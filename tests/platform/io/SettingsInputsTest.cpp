@@ -53,7 +53,7 @@ TEST_F(SettingsInputsTest, AFileThatCannotBeReadIsKeptAndNeverOverwritten) {
 TEST_F(SettingsInputsTest, AFileClosedToTheUserIsKept) {
     const std::string intact = "{\"CurrentLevel\": 7}";
     WriteText(Main(), intact);
-    testing::GiveToNobody(folder);
+    testing::GiveToNobody(folder, temp.Path());
     ASSERT_EQ(chmod(Main().c_str(), 0), 0);
     const testing::ChildResult child = testing::RunUnprivileged([&] {
         LogCapture childLog;

@@ -41,15 +41,20 @@ inline ChildResult RunUnprivileged(const std::function<int()>& body) {
     return {std::nullopt, WEXITSTATUS(status)};
 }
 
-// Hands a folder (and the folders above it up to `top`) to kNobody, so the child can work in it.
-inline void GiveToNobody(const std::filesystem::path& folder) {
+// Hands `folder` and the folders above it, up to and including `top` (a test's own temporary folder),
+// to kNobody, so the child can work in it. Nothing above `top` is touched.
+inline void GiveToNobody(const std::filesystem::path& folder, const std::filesystem::path& top) {
     if (geteuid() != 0)
         return;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    for (std::filesystem::path p = folder; !p.empty() && p != p.root_path() && p != "/tmp"; p = p.parent_path())
-        if (::chown(p.c_str(), kNobody, kNobody) != 0)
+    const auto rel = folder.lexically_relative(top);
+    if (rel.empty() || *rel.begin() == "..")
+        return;
+    for (std::filesystem::path p = folder;; p = p.parent_path()) {
+        if (::chown(p.c_str(), kNobody, kNobody) != 0 || p == top || !p.has_parent_path() || p == p.parent_path())
             break;
+    }
 }
 
 }  // namespace daub::testing
