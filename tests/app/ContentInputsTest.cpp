@@ -101,6 +101,22 @@ TEST_F(ContentInputsTest, AKeyWrittenTwiceIsRefusedWithItsPath) {
     EXPECT_EQ(Check(R"({"kind": "scene", "objects": [{"name": "A"}, {"name": "B"}]})"), std::vector<std::string>{});
 }
 
+// A file of nothing but brackets must neither exhaust memory nor the stack.
+TEST_F(ContentInputsTest, NestingIsBoundedAtItsLimit) {
+    const auto nested = [](std::size_t depth) {
+        return R"({"kind": "scene", "objects": [], "x": )" + std::string(depth - 1, '[') +
+               std::string(depth - 1, ']') + "}";
+    };
+    // 256 levels: the document and 255 arrays; one more is refused.
+    const std::vector<std::string> atLimit = Check(nested(256));
+    ASSERT_EQ(atLimit.size(), 1u);
+    EXPECT_NE(atLimit[0].find("unknown key 'x'"), std::string::npos) << atLimit[0];
+    const std::vector<std::string> beyond = Check(nested(257));
+    ASSERT_EQ(beyond.size(), 1u);
+    EXPECT_NE(beyond[0].find("the document nests deeper than 256 levels"), std::string::npos) << beyond[0];
+    EXPECT_EQ(Check(std::string(1 << 20, '[')).size(), 1u);
+}
+
 // A level scene without the pieces a level runs on would load and wait for an outcome that never comes.
 TEST_F(ContentInputsTest, ALevelWithoutItsPiecesIsRefusedButOtherScenesStayFree) {
     testing::TempDir content;

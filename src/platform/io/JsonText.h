@@ -13,6 +13,9 @@
 
 namespace daub::json_text {
 
+// Objects and arrays inside each other at most this deep.
+inline constexpr std::size_t kMaxDepth = 256;
+
 // Where a parse stopped and why; `path` is "$" for the document, else like $.objects[0].fields["a b"].
 struct ParseError {
     std::string message;  // "parse error at line 3, column 14: ..."
@@ -76,6 +79,8 @@ public:
     bool binary(binary_t& v) { return _dom.binary(v) && Done(); }
 
     bool start_object(std::size_t n) {
+        if (TooDeep())
+            return false;
         _frames.push_back({false, 0, {}, {}, PathHere()});
         return _dom.start_object(n);
     }
@@ -99,6 +104,8 @@ public:
         return _dom.end_object() && Done();
     }
     bool start_array(std::size_t n) {
+        if (TooDeep())
+            return false;
         _frames.push_back({true, 0, {}, {}, PathHere()});
         return _dom.start_array(n);
     }
@@ -136,6 +143,17 @@ private:
         std::string path;
         bool hasKey = false;
     };
+
+    // Each level keeps its path; a file of nothing but brackets would otherwise take memory by the square
+    // of its size. No content nests anywhere near this deep.
+    bool TooDeep() {
+        if (_frames.size() < kMaxDepth)
+            return false;
+        _error = {"the document nests deeper than " + std::to_string(kMaxDepth) + " levels (expected at most " +
+                      std::to_string(kMaxDepth) + ")",
+                  PathHere()};
+        return true;
+    }
 
     std::string PathHere() const {
         if (_frames.empty())
