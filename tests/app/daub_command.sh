@@ -50,6 +50,15 @@ mkfifo "$work/fifo"
 out=$(timeout 20 "$daub" --headless --frames 5 --size 108x192 --data-dir "$work/a" --input "$work/fifo" 2>&1)
 [ $? -eq 2 ] || fail "a FIFO as --input must exit 2 at once: $out"
 
+# Settings that never end or never open: read as damaged, at once, and replaced by a real file.
+for kind in zero fifo; do
+  mkdir -p "$work/$kind"
+  if [ "$kind" = zero ]; then ln -s /dev/zero "$work/$kind/settings.json"; else mkfifo "$work/$kind/settings.json"; fi
+  out=$(timeout 60 "$daub" --headless --frames 5 --size 108x192 --data-dir "$work/$kind" 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "settings.json as $kind exited $status: $out"
+done
+
 # A folder closed to the user (permissions do not stop root, so this runs as nobody).
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   nobody="$work/nobody"
