@@ -52,9 +52,9 @@ out=$(timeout 20 "$daub" --headless --frames 5 --size 108x192 --data-dir "$work/
 
 # Settings that never end or never open: read as damaged, at once, and replaced by a real file.
 for kind in zero fifo; do
-  mkdir -p "$work/$kind"
-  if [ "$kind" = zero ]; then ln -s /dev/zero "$work/$kind/settings.json"; else mkfifo "$work/$kind/settings.json"; fi
-  out=$(timeout 60 "$daub" --headless --frames 5 --size 108x192 --data-dir "$work/$kind" 2>&1)
+  mkdir -p "$work/settings-$kind"
+  if [ "$kind" = zero ]; then ln -s /dev/zero "$work/settings-$kind/settings.json"; else mkfifo "$work/settings-$kind/settings.json"; fi
+  out=$(timeout 60 "$daub" --headless --frames 5 --size 108x192 --data-dir "$work/settings-$kind" 2>&1)
   status=$?
   [ "$status" -eq 0 ] || fail "settings.json as $kind exited $status: $out"
 done
