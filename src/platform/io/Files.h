@@ -45,7 +45,11 @@ using FaultHook = std::function<int(Call call, const std::filesystem::path& path
 void SetFaultHook(FaultHook hook);
 
 // The common case while it lives: the `nth` (counted from 1) `call` whose path ends with `pathEnd` (any
-// path when empty) fails with `errnum`; the others go through.
+// path when empty) fails with `errnum`; the others go through. It takes the hook's place and removes the
+// hook when it ends, so one fault is armed at a time. For example, a folder flush that fails:
+//     Files::ScopedFault fault(Files::Call::SyncFolder, EIO);
+//     store.SetInt("a", 1);  // the value lands; the flush is reported
+//     EXPECT_TRUE(fault.Fired());
 class ScopedFault {
 public:
     ScopedFault(Call call, int errnum, int nth = 1, std::string pathEnd = {});
