@@ -67,6 +67,9 @@ bool LoadGameContent(Engine& engine, GameContent& content, std::vector<std::stri
         if (scene.is_string())
             for (std::string& e : ContentValidator::CheckFile(scene.get<std::string>(), registry))
                 errors.push_back(std::move(e));
+    // A level without the pieces it runs on would wait for an outcome that never comes.
+    if (errors.empty())
+        errors = ContentValidator::CheckFile(kBuildList, registry);
     return errors.empty();
 }
 

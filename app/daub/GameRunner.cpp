@@ -8,6 +8,7 @@
 #include "app/daub/FrameOutputs.h"
 #include "app/daub/GameContent.h"
 #include "app/daub/OutcomeWatcher.h"
+#include "app/daub/OutputChecks.h"
 #include "app/daub/Platform.h"
 #include "app/daub/TimeControls.h"
 #include "game_flow/ButtonsActions.h"
@@ -59,6 +60,11 @@ void Advance(LevelOutcome outcome) {
 RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& err) {
     RunReport report;
     RunnerOptions options = given;
+    if (std::string error; !CheckOutputs(options, error)) {
+        err << "daub: " << error << "\n";
+        report.exitCode = kExitBadInput;
+        return report;
+    }
     ConfigureFolders(options);
 
     // The engine of the run holds the registry, so it is made before the content is read; it goes before

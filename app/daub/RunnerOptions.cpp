@@ -56,7 +56,7 @@ std::string RunnerUsage() {
            "and\n"
            "Escape quits.\n"
            "Exit status: 0 victory, or the frames ran out; 1 defeat, or what --until waited for never came;\n"
-           "2 a bad command line, script or content; 3 no window and no headless graphics.\n";
+           "2 a bad command line, script, content or output; 3 no window and no headless graphics.\n";
 }
 
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {
@@ -68,6 +68,16 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             out = args[++i];
+            return true;
+        };
+        // An empty name would quietly mean "the default" or "the current folder".
+        auto path = [&](std::string& out) {
+            if (!value(out))
+                return false;
+            if (out.empty()) {
+                error = arg + " needs a file or folder name, got an empty one";
+                return false;
+            }
             return true;
         };
         std::string text;
@@ -130,22 +140,22 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
         } else if (arg == "--input") {
-            if (!value(options.inputScript))
+            if (!path(options.inputScript))
                 return false;
         } else if (arg == "--record") {
-            if (!value(options.recordPath))
+            if (!path(options.recordPath))
                 return false;
         } else if (arg == "--screenshots") {
-            if (!value(options.screenshotsDir))
+            if (!path(options.screenshotsDir))
                 return false;
         } else if (arg == "--video") {
-            if (!value(options.videoPath))
+            if (!path(options.videoPath))
                 return false;
         } else if (arg == "--data-dir") {
-            if (!value(options.dataDir))
+            if (!path(options.dataDir))
                 return false;
         } else if (arg == "--assets") {
-            if (!value(options.assetsDir))
+            if (!path(options.assetsDir))
                 return false;
         } else {
             error = "unknown option '" + arg + "'";

@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 
@@ -8,6 +9,13 @@ namespace daub {
 
 namespace {
 const std::vector<std::uint32_t> kNoTriangles;
+
+bool AllFinite(const std::vector<Vector3>& values) {
+    for (const Vector3& v : values)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return false;
+    return true;
+}
 
 bool SizeMatches(std::size_t size, const Mesh& mesh, const char* what) {
     if (size == 0 || size == static_cast<std::size_t>(mesh.VertexCount()))
@@ -45,6 +53,11 @@ void Mesh::Clear() {
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    // A NaN vertex poisons the bounds, culling and every triangle it belongs to; the mesh keeps what it had.
+    if (!AllFinite(vertices)) {
+        Log::Error("Mesh '" + _name + "': SetVertices refused a non-finite vertex");
+        return;
+    }
     _vertices = std::move(vertices);
     Touch();
 }
@@ -52,6 +65,10 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 bool Mesh::SetNormals(std::vector<Vector3> normals) {
     if (!SizeMatches(normals.size(), *this, "SetNormals"))
         return false;
+    if (!AllFinite(normals)) {
+        Log::Error("Mesh '" + _name + "': SetNormals refused a non-finite normal");
+        return false;
+    }
     _normals = std::move(normals);
     Touch();
     return true;

@@ -74,7 +74,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("_raycastTarget", &Graphic::_raycastTarget)
         .Field("_text", &Text::_text)
         .Field("_font", &Text::_font)
-        .Field("_fontSize", &Text::_fontSize, FieldRange::AtLeast(1))
+        .Field("_fontSize", &Text::_fontSize, FieldRange::Between(1, 512))
         .Field("_alignment", &Text::_alignment)
         .Field("_lineSpacing", &Text::_lineSpacing)
         .Field("_horizontalOverflow", &Text::_horizontalOverflow)

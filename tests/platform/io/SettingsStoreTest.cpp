@@ -113,7 +113,10 @@ TEST_F(SettingsStoreTest, ValuesThatAreNotIntegersAreAbsent) {
     EXPECT_EQ(store.GetInt("ok"), 7);
     EXPECT_EQ(store.GetInt("max"), INT_MAX);
     EXPECT_EQ(store.GetInt("min"), INT_MIN);
-    EXPECT_EQ(log.Records().size(), 0u);
+    // Each ignored value is reported with its key; none is silently dropped.
+    EXPECT_EQ(log.Count(LogLevel::Warning), 11) << ::testing::PrintToString(log.Texts(LogLevel::Warning));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "the value of \"above\" is 2147483648, not a whole number"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, Main().string()), 11);
 }
 
 TEST_F(SettingsStoreTest, StoresInDifferentFoldersAreIndependent) {

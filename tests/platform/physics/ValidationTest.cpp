@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](GameObject& o) { o.GetComponent<Rigidbody>()->MovePosition(Vector3(0, kNaN, 0)); },
                  "Rigidbody on 'Ball': MovePosition target"},
         BadValue{"NaNTransform", [](GameObject& o) { o.GetTransform().SetPosition(Vector3(kNaN, 0, 0)); },
-                 "Rigidbody on 'Ball': its transform's pose (nan"},
+                 "Transform on 'Ball': position (nan, 0, 0) is not finite; it stays (0, 0, 0)"},
         BadValue{"ZeroRadius", [](GameObject& o) { o.GetComponent<SphereCollider>()->SetRadius(0.0f); },
                  "SphereCollider on 'Ball': radius 0 is not a positive number; the radius stays 0.5"},
         BadValue{"NaNCentre",
