@@ -27,4 +27,13 @@ grep -q "^daub: --frames needs a whole number" <<<"$out" || fail "bad line messa
 grep -q "^usage: daub" <<<"$out" || fail "bad line usage: $out"
 
 "$daub" validate >/dev/null 2>&1 || fail "daub validate finds errors in the shipped content"
+
+# Ragdoll authoring: the shipped enemy's bone list is current; a wrong line exits 2 with the usage.
+out=$("$daub" bake-bones --check prefabs/Enemy.json 2>&1)
+[ $? -eq 0 ] || fail "bake-bones --check on the shipped enemy: $out"
+out=$("$daub" bake-bones 2>&1)
+[ $? -eq 2 ] || fail "bake-bones without a prefab must exit 2: $out"
+grep -q "^usage: daub bake-bones" <<<"$out" || fail "bake-bones usage: $out"
+out=$("$daub" bake-bones --check prefabs/Missing.json 2>&1)
+[ $? -eq 1 ] || fail "bake-bones on a missing prefab must exit 1: $out"
 echo "daub command line: ok"
