@@ -255,6 +255,20 @@ struct BareWorld {
     }
 };
 
+// The stepped loops on their own, so that callgrind can count their instructions alone:
+//   valgrind --tool=callgrind --toggle-collect='*EngineSteps*' --toggle-collect='*ReplaySteps*'
+//   bench_ragdoll_replay
+[[gnu::noinline]] void EngineSteps(Engine& engine, int from, int to) {
+    for (int step = from; step < to; ++step)
+        engine.Step(kStep);
+}
+[[gnu::noinline]] void ReplaySteps(BareWorld& bare, const Recording& recording, int from, int to) {
+    for (int step = from; step < to; ++step) {
+        bare.Apply(recording[static_cast<std::size_t>(step - 1)]);
+        bare.world.stepSimulation(kStep, 0);
+    }
+}
+
 void BM_EngineKnockDownAndGetUp(benchmark::State& state) {
     UseContentRoot();
     double height = 0.0;
@@ -262,16 +276,14 @@ void BM_EngineKnockDownAndGetUp(benchmark::State& state) {
         state.PauseTiming();
         Crowd crowd = KnockDown();
         state.ResumeTiming();
-        for (int step = 1; step < kSteps / 2; ++step)
-            crowd.engine->Step(kStep);
+        EngineSteps(*crowd.engine, 1, kSteps / 2);
         state.PauseTiming();
         // Halfway, mid-lift: how high the bodies hang, to compare with the replay.
         height = 0.0;
         for (const Rigidbody* body : crowd.bodies)
             height += body->GetTransform().Position().y / static_cast<double>(crowd.bodies.size());
         state.ResumeTiming();
-        for (int step = kSteps / 2; step < kSteps; ++step)
-            crowd.engine->Step(kStep);
+        EngineSteps(*crowd.engine, kSteps / 2, kSteps);
         state.PauseTiming();
         crowd.engine->Scenes().UnloadAll();
         crowd.engine.reset();
@@ -293,17 +305,13 @@ void BM_BareBulletReplay(benchmark::State& state) {
         state.PauseTiming();
         auto bare = std::make_unique<BareWorld>(recording.front());
         state.ResumeTiming();
-        for (int step = 1; step < kSteps; ++step) {
-            bare->Apply(recording[static_cast<std::size_t>(step - 1)]);
-            bare->world.stepSimulation(kStep, 0);
-            if (step == kSteps / 2 - 1) {
-                state.PauseTiming();
-                height = 0.0;
-                for (const auto& body : bare->bodies)
-                    height += body->getCenterOfMassPosition().y() / static_cast<double>(bare->bodies.size());
-                state.ResumeTiming();
-            }
-        }
+        ReplaySteps(*bare, recording, 1, kSteps / 2);
+        state.PauseTiming();
+        height = 0.0;
+        for (const auto& body : bare->bodies)
+            height += body->getCenterOfMassPosition().y() / static_cast<double>(bare->bodies.size());
+        state.ResumeTiming();
+        ReplaySteps(*bare, recording, kSteps / 2, kSteps);
         state.PauseTiming();
         bare.reset();
         state.ResumeTiming();
