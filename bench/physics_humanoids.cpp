@@ -1,4 +1,4 @@
-// Ragdoll humanoids (11 capsule bodies joined by cone-twist joints) dropped onto the ground and
+// Ragdoll humanoids (the humanoid builder's 12 capsule bodies and 11 joints) dropped onto the ground and
 // left to settle for 1.5 s, with 256 ray casts after every step: once through the engine's physics
 // (PhysicsWorld::Step and Physics::Raycast) and once in the same Bullet world built and stepped
 // directly. The ratio of the two is the wrapper's overhead.
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "content/Humanoid.h"
+#include "content/HumanoidSkeleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
 #include "platform/physics/BoxCollider.h"
@@ -29,30 +31,6 @@ constexpr int kRaysPerSide = 16;  // 256 rays a step
 constexpr float kSpacing = 2.5f;
 constexpr float kLift = 1.0f;
 constexpr float kPi = 3.14159265f;
-
-struct Bone {
-    int parent;
-    Vector3 joint;  // where the bone object stands, and the joint with its parent
-    int direction;
-    Vector3 centre;
-    float radius, height, mass;
-    Vector3 axis, swingAxis;
-    float lowTwist, highTwist, swing1, swing2;
-};
-
-const Bone kBones[] = {
-    {-1, {0, 1.0f, 0}, 0, {0, 0, 0}, 0.12f, 0.35f, 3.0f, {0, 1, 0}, {1, 0, 0}, 0, 0, 0, 0},
-    {0, {0, 1.1f, 0}, 1, {0, 0.2f, 0}, 0.14f, 0.4f, 3.0f, {0, 1, 0}, {1, 0, 0}, -20, 20, 20, 10},
-    {1, {0, 1.55f, 0}, 1, {0, 0.12f, 0}, 0.1f, 0.25f, 1.0f, {0, 1, 0}, {1, 0, 0}, -30, 30, 30, 20},
-    {1, {-0.2f, 1.45f, 0}, 0, {-0.15f, 0, 0}, 0.06f, 0.3f, 1.0f, {-1, 0, 0}, {0, 0, 1}, -30, 30, 60, 40},
-    {3, {-0.5f, 1.45f, 0}, 0, {-0.15f, 0, 0}, 0.05f, 0.3f, 0.7f, {-1, 0, 0}, {0, 1, 0}, -10, 10, 60, 10},
-    {1, {0.2f, 1.45f, 0}, 0, {0.15f, 0, 0}, 0.06f, 0.3f, 1.0f, {1, 0, 0}, {0, 0, 1}, -30, 30, 60, 40},
-    {5, {0.5f, 1.45f, 0}, 0, {0.15f, 0, 0}, 0.05f, 0.3f, 0.7f, {1, 0, 0}, {0, 1, 0}, -10, 10, 60, 10},
-    {0, {-0.1f, 0.95f, 0}, 1, {0, -0.22f, 0}, 0.08f, 0.45f, 1.5f, {0, -1, 0}, {1, 0, 0}, -15, 15, 50, 25},
-    {7, {-0.1f, 0.5f, 0}, 1, {0, -0.22f, 0}, 0.07f, 0.45f, 1.0f, {0, -1, 0}, {1, 0, 0}, -5, 5, 60, 5},
-    {0, {0.1f, 0.95f, 0}, 1, {0, -0.22f, 0}, 0.08f, 0.45f, 1.5f, {0, -1, 0}, {1, 0, 0}, -15, 15, 50, 25},
-    {9, {0.1f, 0.5f, 0}, 1, {0, -0.22f, 0}, 0.07f, 0.45f, 1.0f, {0, -1, 0}, {1, 0, 0}, -5, 5, 60, 5},
-};
 
 int Columns(int humanoids) {
     return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(humanoids))));
@@ -87,36 +65,17 @@ void BuildEngineScene(int humanoids) {
     daub::GameObject& ground = daub::CreateGameObject("Ground");
     ground.GetTransform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
     ground.AddComponent<daub::BoxCollider>().SetSize(Vector3(200.0f, 1.0f, 200.0f));
+    daub::content::HumanoidLook look;
+    look.kinematicBones = false;
+    look.withMesh = false;
+    look.withWholeBody = false;
     for (int h = 0; h < humanoids; ++h) {
-        std::vector<daub::GameObject*> bones;
-        for (const Bone& layout : kBones) {
-            daub::Transform* parent = layout.parent >= 0
-                                          ? &bones[static_cast<std::size_t>(layout.parent)]->GetTransform()
-                                          : nullptr;
-            daub::GameObject& bone = daub::CreateGameObject("Bone", parent);
-            bone.GetTransform().SetPosition(layout.joint + Place(h, humanoids));
-            auto& capsule = bone.AddComponent<daub::CapsuleCollider>();
-            capsule.SetDirection(layout.direction);
-            capsule.SetCentre(layout.centre);
-            capsule.SetRadius(layout.radius);
-            capsule.SetHeight(layout.height);
-            auto& body = bone.AddComponent<daub::Rigidbody>();
-            body.SetMass(layout.mass);
-            if (parent) {
-                auto& joint = bone.AddComponent<daub::CharacterJoint>();
-                joint.SetConnectedBody(parent->GetGameObject().GetComponent<daub::Rigidbody>());
-                joint.SetAxis(layout.axis);
-                joint.SetSwingAxis(layout.swingAxis);
-                joint.SetLowTwistLimit(layout.lowTwist);
-                joint.SetHighTwistLimit(layout.highTwist);
-                joint.SetSwing1Limit(layout.swing1);
-                joint.SetSwing2Limit(layout.swing2);
-            } else {
-                // Each pelvis turns a little differently, so that the humanoids fall in different ways.
-                body.SetAngularVelocity(Vector3(0.3f * static_cast<float>(h % 5) - 0.6f, 0.0f, 1.0f));
-            }
-            bones.push_back(&bone);
-        }
+        daub::GameObject& root = daub::CreateGameObject("Humanoid");
+        root.GetTransform().SetPosition(Place(h, humanoids));
+        const daub::content::HumanoidParts parts = daub::content::BuildHumanoid(root, look);
+        // Each hips turns a little differently, so that the humanoids fall in different ways.
+        parts.bones.front()->GetComponent<daub::Rigidbody>()->SetAngularVelocity(
+            Vector3(0.3f * static_cast<float>(h % 5) - 0.6f, 0.0f, 1.0f));
     }
 }
 
@@ -150,8 +109,8 @@ void BM_EngineWorld(benchmark::State& state) {
 
 // ---- the same world, directly ----
 
-// Matches what the engine makes: capsules at their centres, cone twists with the twist range
-// centred on frame A, the same friction, damping and sleep thresholds.
+// Matches what the engine makes of the humanoid builder's bones: capsules at their centres, 6-dof joints with
+// the same limits and stop settings, the same friction, damping and sleep thresholds.
 struct DirectWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -173,50 +132,52 @@ struct DirectWorld {
         ground.setFriction(0.6f);
         world.addCollisionObject(&ground);
         ground.setActivationState(ISLAND_SLEEPING);
-        const float angularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
+        const float angularDamping = 1.0f - std::pow(1.0f + 0.5f * kStep, -1.0f / kStep);
         for (int h = 0; h < humanoids; ++h) {
             const std::size_t first = bodies.size();
-            for (const Bone& layout : kBones) {
-                const float inner = std::max(layout.height - 2.0f * layout.radius, 0.0f);
-                std::unique_ptr<btCollisionShape> shape;
-                if (layout.direction == 0)
-                    shape = std::make_unique<btCapsuleShapeX>(layout.radius, inner);
-                else
-                    shape = std::make_unique<btCapsuleShape>(layout.radius, inner);
+            for (const daub::content::HumanoidBone& bone : daub::content::HumanoidBones()) {
+                const float from = daub::content::SegmentStart(bone), to = daub::content::SegmentEnd(bone);
+                std::unique_ptr<btCollisionShape> shape =
+                    std::make_unique<btCapsuleShape>(bone.radius, to - from);
                 btVector3 inertia;
-                shape->calculateLocalInertia(layout.mass, inertia);
-                btRigidBody::btRigidBodyConstructionInfo info(layout.mass, nullptr, shape.get(), inertia);
+                shape->calculateLocalInertia(bone.mass, inertia);
+                btRigidBody::btRigidBodyConstructionInfo info(bone.mass, nullptr, shape.get(), inertia);
                 info.m_friction = 0.6f;
                 info.m_linearSleepingThreshold = 0.1f;
                 info.m_angularSleepingThreshold = 0.1f;
                 auto body = std::make_unique<btRigidBody>(info);
-                const Vector3 at = layout.joint + Place(h, humanoids) + layout.centre;
+                const daub::Quaternion q = daub::content::HumanoidBoneRotation(bone);
+                const btQuaternion rotation(q.x, q.y, q.z, q.w);
+                const btVector3 centre(0.0f, 0.5f * (from + to), 0.0f);
+                const Vector3 at = bone.position + Place(h, humanoids);
                 body->setCenterOfMassTransform(
-                    btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+                    btTransform(rotation, btVector3(at.x, at.y, at.z) + quatRotate(rotation, centre)));
                 body->setDamping(0.0f, angularDamping);
-                if (layout.parent < 0)
+                if (bone.parent < 0)
                     body->setAngularVelocity(btVector3(0.3f * static_cast<float>(h % 5) - 0.6f, 0.0f, 1.0f));
                 world.addRigidBody(body.get());
                 shapes.push_back(std::move(shape));
                 bodies.push_back(std::move(body));
-                if (layout.parent < 0)
+                if (bone.parent < 0)
                     continue;
                 btRigidBody& a = *bodies.back();
-                btRigidBody& b = *bodies[first + static_cast<std::size_t>(layout.parent)];
-                const btVector3 x = btVector3(layout.axis.x, layout.axis.y, layout.axis.z).normalized();
-                const btVector3 s(layout.swingAxis.x, layout.swingAxis.y, layout.swingAxis.z);
-                const btVector3 z = (s - s.dot(x) * x).normalized();
-                const btVector3 y = z.cross(x);
-                const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-                btTransform frameA(basis, btVector3(-layout.centre.x, -layout.centre.y, -layout.centre.z));
+                btRigidBody& b = *bodies[first + static_cast<std::size_t>(bone.parent)];
+                // Twist along the bone's Y, swing 1 about its X.
+                const btMatrix3x3 basis(0, 0, 1, 1, 0, 0, 0, 1, 0);
+                const btTransform frameA(basis, -centre);
                 const btTransform frameB =
                     b.getCenterOfMassTransform().inverse() * a.getCenterOfMassTransform() * frameA;
-                const float low = layout.lowTwist * kPi / 180.0f;
-                const float high = layout.highTwist * kPi / 180.0f;
-                frameA = frameA * btTransform(btQuaternion(btVector3(1, 0, 0), -0.5f * (low + high)));
-                auto joint = std::make_unique<btConeTwistConstraint>(a, b, frameA, frameB);
-                joint->setLimit(layout.swing1 * kPi / 180.0f, layout.swing2 * kPi / 180.0f,
-                                0.5f * (high - low));
+                auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
+                const float d = kPi / 180.0f;
+                joint->setLinearLowerLimit(btVector3(0, 0, 0));
+                joint->setLinearUpperLimit(btVector3(0, 0, 0));
+                joint->setAngularLowerLimit(btVector3(bone.lowTwist * d, -bone.swing2 * d, -bone.swing1 * d));
+                joint->setAngularUpperLimit(btVector3(bone.highTwist * d, bone.swing2 * d, bone.swing1 * d));
+                for (int axis = 0; axis < 6; ++axis) {
+                    joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
+                    joint->setParam(BT_CONSTRAINT_STOP_CFM, 1e-5f, axis);
+                }
+                joint->setOverrideNumSolverIterations(30);
                 world.addConstraint(joint.get(), true);
                 joints.push_back(std::move(joint));
             }

@@ -7,11 +7,22 @@
 #include "app/daub/GameRunner.h"
 #include "app/daub/RunnerOptions.h"
 #include "app/validate/ValidateCommand.h"
+#include "content_types/ContentTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "ragdoll/Authoring.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "validate")
         return daub::RunValidateCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+
+    if (!args.empty() && (args[0] == "bake-bones" || args[0] == "bake-poses")) {
+        daub::Engine engine;
+        daub::ComponentRegistry& registry = daub::ComponentRegistry::Of(engine);
+        daub::RegisterContentTypes(registry);
+        return daub::RunBakeCommand(args, registry, std::cout, std::cerr);
+    }
 
     daub::app::RunnerOptions options;
     std::string error;

@@ -9,6 +9,7 @@
 #include "platform/io/Paths.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ContentValidator.h"
+#include "ragdoll/Authoring.h"
 
 namespace daub {
 
@@ -44,7 +45,10 @@ int RunValidateCommand(const std::vector<std::string>& args) {
     Engine engine;
     ComponentRegistry& registry = ComponentRegistry::Of(engine);
     RegisterContentTypes(registry);
-    const ContentReport report = ContentValidator::CheckAll(registry);
+    ContentReport report = ContentValidator::CheckAll(registry);
+    // A character's ragdoll bone list is authored data that goes stale when its skeleton changes.
+    for (std::string& problem : CheckRagdollBoneLists(registry))
+        report.errors.push_back(std::move(problem));
     const std::string root = Paths::ContentRoot().string();
     for (const std::string& error : report.errors)
         std::fprintf(stderr, "%s\n", error.c_str());

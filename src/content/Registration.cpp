@@ -1,6 +1,8 @@
 #include "content/Registration.h"
 
 #include "content/LevelDressing.h"
+#include "content/Humanoid.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace daub {
 
@@ -22,6 +24,12 @@ void RegisterContentComponents(ComponentRegistry& registry) {
         .Field("_color", &SunLight::_color)
         .Field("_intensity", &SunLight::_intensity, FieldRange::AtLeast(0))
         .Field("_ambient", &SunLight::_ambient);
+    registry.Add<content::Humanoid>("Humanoid")
+        .Field("_bodyColor", &content::Humanoid::_bodyColor)
+        .Field("_faceColor", &content::Humanoid::_faceColor)
+        .Field("_shader", &content::Humanoid::_shader)
+        .Field("_kinematicBones", &content::Humanoid::_kinematicBones)
+        .Field("_physics", &content::Humanoid::_physics);
 }
 
 }  // namespace daub

@@ -10,6 +10,7 @@
 #include "platform/physics/Registration.h"
 #include "platform/render/Registration.h"
 #include "platform/ui/Registration.h"
+#include "ragdoll/Registration.h"
 #include "route/Registration.h"
 #include "ui/Registration.h"
 
@@ -27,6 +28,7 @@ void RegisterContentTypes(ComponentRegistry& registry) {
     RegisterDiagnosticsComponents(registry);
     RegisterCombatComponents(registry);
     RegisterRouteComponents(registry);
+    RegisterRagdollComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterMetaballComponents(registry);
 }

@@ -82,4 +82,13 @@ out=$("$daub" validate a b 2>&1)
 out=$("$daub" validate "$work/none" 2>&1)
 [ $? -eq 2 ] || fail "validate on a missing folder must exit 2: $out"
 [ "$out" = "daub validate: $work/none is not a folder" ] || fail "validate on a missing folder: $out"
+
+# Ragdoll authoring: the shipped enemy's bone list is current; a wrong line exits 2 with the usage.
+out=$("$daub" bake-bones --check prefabs/Enemy.json 2>&1)
+[ $? -eq 0 ] || fail "bake-bones --check on the shipped enemy: $out"
+out=$("$daub" bake-bones 2>&1)
+[ $? -eq 2 ] || fail "bake-bones without a prefab must exit 2: $out"
+grep -q "^usage: daub bake-bones" <<<"$out" || fail "bake-bones usage: $out"
+out=$("$daub" bake-bones --check prefabs/Missing.json 2>&1)
+[ $? -eq 1 ] || fail "bake-bones on a missing prefab must exit 1: $out"
 echo "daub command line: ok"

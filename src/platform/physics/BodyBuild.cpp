@@ -28,6 +28,7 @@ void WorldImpl::AddToWorld(BodyRecord& b) {
 void WorldImpl::RemoveFromWorld(BodyRecord& b) {
     if (!b.inWorld)
         return;
+    WakeAround(*b.body);
     _world->removeRigidBody(b.body.get());
     b.inWorld = false;
 }

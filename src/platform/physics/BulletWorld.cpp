@@ -466,6 +466,7 @@ void WorldImpl::Unplace(ColliderRecord& c) {
         return;
     c.placed = false;
     if (c.object) {
+        WakeAround(*c.object);
         _world->removeCollisionObject(c.object.get());
         c.object.reset();
     } else if (c.owner) {

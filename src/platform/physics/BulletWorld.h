@@ -99,7 +99,7 @@ struct JointRecord {
     std::size_t slot = 0;
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
-    std::unique_ptr<btConeTwistConstraint> constraint;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     bool pending = false;
     bool refused = false;  // the error was logged; quiet until something changes
 };
@@ -115,6 +115,8 @@ public:
 
     Engine& GetEngine() const { return _engine; }
     btDiscreteDynamicsWorld& World() { return *_world; }
+    // A made joint's twist, swing 2 and swing 1 in degrees (CharacterJoint::CurrentAngles).
+    Vector3 JointAngles(const JointRecord& j) const;
     float StepSeconds() const;
 
     void AddCollider(Collider& collider);
@@ -175,6 +177,8 @@ private:
     btCollisionShape* BuildBodyShape(BodyRecord& b);
     void AddToWorld(BodyRecord& b);
     void RemoveFromWorld(BodyRecord& b);
+    // Wakes the sleeping bodies within touching distance of `object` (before it leaves or after it moved).
+    void WakeAround(const btCollisionObject& object);
     void UpdateFilter(WorldEntry& entry, btCollisionObject& object);
     void ComputeBits(BodyRecord& b);
     void ComputeBits(ColliderRecord& c);

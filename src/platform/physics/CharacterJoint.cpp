@@ -30,6 +30,10 @@ void CharacterJoint::OnDestroy() {
     OnDisable();
 }
 
+Vector3 CharacterJoint::CurrentAngles() const {
+    return _record ? PhysicsWorld::Of(*this).Impl().JointAngles(*_record.Get()) : Vector3(0.0f);
+}
+
 void CharacterJoint::Changed() {
     if (_record)
         PhysicsWorld::Of(*this).Impl().JointChanged(*this);

@@ -1,9 +1,10 @@
 #pragma once
-// A ball-and-socket joint with cone and twist limits between the body on this object and
+// A ball-and-socket joint with twist and swing limits between the body on this object and
 // `ConnectedBody()` (the world when none is set; no joint once a set one is destroyed), as ragdoll
 // bones use. The anchor and axes are in this
 // object's local space, taken when the joint is made: `Axis()` is the twist axis, `SwingAxis()`
-// the axis of swing 1; swing 2 turns about their common normal. Limits are in degrees.
+// the axis of swing 1; swing 2 turns about their common normal. Limits are in degrees; the turn is read as
+// twist, then swing 2, then swing 1, each held within its own limit (swing 2 within 88 degrees at most).
 // With projection on, a joint whose anchors drift further apart than ProjectionDistance() after a
 // step is pulled back together by moving this body.
 #include "platform/core/Component.h"
@@ -57,6 +58,10 @@ public:
     // Whether the two joined bodies collide with each other.
     bool EnableCollision() const { return _enableCollision; }
     void SetEnableCollision(bool enable);
+
+    // How far the body has turned against the connected one since the joint was made, as the limits read
+    // it: x twist, y swing 2, z swing 1, in degrees. Zero while the joint is not made.
+    Vector3 CurrentAngles() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -9,18 +9,44 @@
 #include "platform/physics/Checks.h"
 #include "platform/physics/Rigidbody.h"
 
-// Character joints as Bullet cone-twist constraints, and their projection after a step.
+// Character joints as Bullet's 6-dof spring constraints, and their projection after a step. The cone-twist
+// constraint gave way in proportion to load (a bone resting on a limit sagged past it, a kick went far
+// beyond); the 6-dof constraint's angular stops hold within a few degrees under the same loads.
 namespace daub::detail {
 
 namespace {
 
+// Stops that correct a fifth of their error per step, barely soft, and solved more often than contacts: a
+// dropped or blasted ragdoll then stays within about 3 degrees of its limits and still comes to rest.
+constexpr float kStopErp = 0.2f;
+constexpr float kStopCfm = 1e-5f;
+constexpr int kJointIterations = 30;
+
 // The joint's frame in its transform's rotated space: twist along X, swing 1 about Z, swing 2
-// about Y, which is how Bullet's cone-twist constraint reads its frames.
+// about Y.
 btMatrix3x3 JointBasis(const CharacterJoint& joint) {
     const Vector3 x = glm::normalize(joint.Axis());
     const Vector3 z = glm::normalize(joint.SwingAxis() - glm::dot(joint.SwingAxis(), x) * x);
     const Vector3 y = glm::cross(z, x);
     return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+// The turn of this body against the connected one, read as twist, then swing 2, then swing 1, each within
+// its limits; the middle axis of that decomposition must stay inside a quarter turn.
+void ApplyLimits(btGeneric6DofSpring2Constraint& c, const CharacterJoint& joint) {
+    const float low = joint.LowTwistLimit() * Mathf::Deg2Rad;
+    const float high = joint.HighTwistLimit() * Mathf::Deg2Rad;
+    const float swing1 = joint.Swing1Limit() * Mathf::Deg2Rad;
+    const float swing2 = std::min(joint.Swing2Limit(), 88.0f) * Mathf::Deg2Rad;
+    c.setLinearLowerLimit(btVector3(0, 0, 0));
+    c.setLinearUpperLimit(btVector3(0, 0, 0));
+    c.setAngularLowerLimit(btVector3(low, -swing2, -swing1));
+    c.setAngularUpperLimit(btVector3(high, swing2, swing1));
+    for (int axis = 0; axis < 6; ++axis) {
+        c.setParam(BT_CONSTRAINT_STOP_ERP, kStopErp, axis);
+        c.setParam(BT_CONSTRAINT_STOP_CFM, kStopCfm, axis);
+    }
+    c.setOverrideNumSolverIterations(kJointIterations);
 }
 
 }  // namespace
@@ -63,16 +89,9 @@ void WorldImpl::BuildJoint(JointRecord& j) {
     btTransform frameA(JointBasis(joint), ToBt(anchor));
     const btTransform worldA = a->body->getCenterOfMassTransform() * frameA;
     const btTransform frameB = b ? b->body->getCenterOfMassTransform().inverse() * worldA : worldA;
-    // Bullet's twist limit is symmetric: turn A's frame back by the middle of the low..high range
-    // (turning B's instead would tilt the swing cone and couple swing into twist).
-    const float low = joint.LowTwistLimit() * Mathf::Deg2Rad;
-    const float high = joint.HighTwistLimit() * Mathf::Deg2Rad;
-    frameA = frameA * btTransform(btQuaternion(btVector3(1, 0, 0), -0.5f * (low + high)));
-
-    btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
-    j.constraint = std::make_unique<btConeTwistConstraint>(*a->body, other, frameA, frameB);
-    j.constraint->setLimit(joint.Swing1Limit() * Mathf::Deg2Rad, joint.Swing2Limit() * Mathf::Deg2Rad,
-                           0.5f * (high - low));
+    j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
+        *a->body, b ? *b->body : btTypedConstraint::getFixedBody(), frameA, frameB, RO_XYZ);
+    ApplyLimits(*j.constraint, joint);
     _world->addConstraint(j.constraint.get(), !joint.EnableCollision());
     j.a = a;
     j.b = b;
@@ -80,6 +99,14 @@ void WorldImpl::BuildJoint(JointRecord& j) {
     if (b)
         b->joints.push_back(&j);
     a->body->activate(true);
+}
+
+Vector3 WorldImpl::JointAngles(const JointRecord& j) const {
+    if (!j.constraint)
+        return Vector3(0.0f);
+    j.constraint->calculateTransforms();
+    return Vector3(j.constraint->getAngle(0), j.constraint->getAngle(1), j.constraint->getAngle(2)) *
+           Mathf::Rad2Deg;
 }
 
 void WorldImpl::Project() {
@@ -91,10 +118,10 @@ void WorldImpl::Project() {
             if (j->a != body || !j->constraint || !j->joint->EnableProjection())
                 continue;
             btTransform frame = body->body->getCenterOfMassTransform();
-            const btVector3 anchorA = frame * j->constraint->getAFrame().getOrigin();
+            const btVector3 anchorA = frame * j->constraint->getFrameOffsetA().getOrigin();
             const btVector3 anchorB =
-                j->b ? j->b->body->getCenterOfMassTransform() * j->constraint->getBFrame().getOrigin()
-                     : j->constraint->getBFrame().getOrigin();
+                j->b ? j->b->body->getCenterOfMassTransform() * j->constraint->getFrameOffsetB().getOrigin()
+                     : j->constraint->getFrameOffsetB().getOrigin();
             const btVector3 drift = anchorB - anchorA;
             if (drift.length() <= j->joint->ProjectionDistance())
                 continue;

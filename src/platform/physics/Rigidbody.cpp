@@ -51,6 +51,9 @@ void Rigidbody::OnDestroy() {
 }
 
 bool Rigidbody::RefuseVector(const Vector3& value, const char* what) const {
+    // The description is built only for a refusal: velocities are set every physics step.
+    if (detail::IsFinite(value))
+        return false;
     return detail::RefuseNonFinite(detail::Describe(*this, "Rigidbody"), what, value, "it is ignored");
 }
 

@@ -70,8 +70,10 @@ void WorldImpl::SyncColliders() {
         if (c.object) {
             if (RefusePose(*c.collider, c.collider->TypeName(), t.Position(), t.Rotation()))
                 continue;
+            WakeAround(*c.object);
             c.object->setWorldTransform(ColliderFrame(c));
             _world->updateSingleAabb(c.object.get());
+            WakeAround(*c.object);
         } else if (c.owner && &c.owner->rigidbody->GetTransform() != &t) {
             // A child collider of a body: rebuild the body when game code moved it within the body.
             const Transform& body = c.owner->rigidbody->GetTransform();

@@ -1,42 +1,12 @@
 #include <algorithm>
 
-#include "Humanoid.h"
 #include "PhysicsTest.h"
+#include "content/Humanoid.h"
 #include "platform/math/Math.h"
+#include "testing/JointWatch.h"
 
 namespace daub::testing {
 namespace {
-
-// How far body A has turned against body B since `start`, in the joint's frame: twist about the
-// joint's axis and the swing angle of that axis, in degrees.
-struct JointAngles {
-    float twist;
-    float swing;
-};
-
-struct JointWatch {
-    const CharacterJoint* joint;
-    Quaternion start;  // B's rotation inverse times A's, when watching began
-
-    static Quaternion Relative(const CharacterJoint& j) {
-        const Quaternion b = j.ConnectedBody() ? j.ConnectedBody()->Rotation() : IdentityRotation();
-        return Quat::Inverse(b) * j.GetComponent<Rigidbody>()->Rotation();
-    }
-    explicit JointWatch(const CharacterJoint& j) : joint(&j), start(Relative(j)) {}
-
-    JointAngles Now() const {
-        const Vector3 x = glm::normalize(joint->Axis());
-        const Vector3 z = glm::normalize(joint->SwingAxis() - glm::dot(joint->SwingAxis(), x) * x);
-        const Quaternion frame = glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
-        Quaternion d = Quat::Inverse(frame) * (Quat::Inverse(start) * Relative(*joint)) * frame;
-        if (d.w < 0.0f)
-            d = -d;
-        const Quaternion twist = Quat::Normalize(Quaternion(d.w, d.x, 0.0f, 0.0f));
-        const Quaternion swing = d * Quat::Inverse(twist);
-        return {2.0f * std::atan2(twist.x, twist.w) * Mathf::Rad2Deg,
-                2.0f * std::acos(std::min(std::abs(swing.w), 1.0f)) * Mathf::Rad2Deg};
-    }
-};
 
 class JointTest : public PhysicsTest {
 protected:
@@ -103,16 +73,70 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"TwistLow", Vector3(0.0f), Vector3(0, 3.0f, 0), true, -20.0f}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+// A 1 kg rod held out sideways from a fixed anchor: gravity leans it on its 30-degree swing limit, or a kick
+// drives it into the limit. The limit holds within a few degrees and the rod stays on its anchor.
+struct LoadCase {
+    const char* name;
+    Vector3 kick;
+};
+
+class JointLoadTest : public JointTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(JointLoadTest, ALoadedSwingLimitHoldsAndTheAnchorStays) {
+    GameObject& anchor = CreateBox("Anchor", Vector3(0.0f, 5.0f, 0.0f), Vector3(0.2f));
+    Body(anchor).SetKinematic(true);
+    GameObject& rod = Create("Rod");
+    rod.GetTransform().SetPosition(Vector3(0.15f, 5.0f, 0.0f));
+    auto& capsule = rod.AddComponent<CapsuleCollider>();
+    capsule.SetDirection(0);
+    capsule.SetRadius(0.05f);
+    capsule.SetHeight(1.0f);
+    capsule.SetCentre(Vector3(0.5f, 0.0f, 0.0f));
+    rod.AddComponent<Rigidbody>().SetMass(1.0f);
+    auto& joint = rod.AddComponent<CharacterJoint>();
+    joint.SetConnectedBody(&Body(anchor));
+    joint.SetAxis(Vector3(1.0f, 0.0f, 0.0f));
+    joint.SetSwingAxis(Vector3(0.0f, 0.0f, 1.0f));
+    joint.SetLowTwistLimit(-10.0f);
+    joint.SetHighTwistLimit(10.0f);
+    joint.SetSwing1Limit(30.0f);
+    joint.SetSwing2Limit(30.0f);
+    Step();
+    const JointWatch watch(joint);
+    Body(rod).SetVelocity(GetParam().kick);
+    float worst = 0.0f, drift = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        Step();
+        worst = std::max(worst, watch.Now().swing);
+        drift = std::max(drift, glm::distance(rod.GetTransform().Position(), Vector3(0.15f, 5.0f, 0.0f)));
+    }
+    EXPECT_LE(worst, 33.0f);
+    EXPECT_GE(watch.Now().swing, 27.0f) << "it rests on the limit";
+    EXPECT_LT(drift, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, JointLoadTest,
+                         ::testing::Values(LoadCase{"Gravity", Vector3(0.0f)},
+                                           LoadCase{"KickedAt6", Vector3(0.0f, -6.0f, 0.0f)}),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
     CreateGround();
-    const std::vector<GameObject*> bones = CreateHumanoid("", Vector3(0.0f, 2.0f, 0.0f));
+    GameObject& figure = Create("Figure");
+    figure.GetTransform().SetPosition(Vector3(0.0f, 2.0f, 0.0f));
+    content::HumanoidLook look;
+    look.kinematicBones = false;
+    look.withMesh = false;
+    const std::vector<GameObject*> bones = content::BuildHumanoid(figure, look).bones;
     // A small push so that it falls over rather than landing on its feet.
     Body(*bones[1]).SetAngularVelocity(Vector3(0.0f, 0.0f, 1.0f));
     std::vector<JointWatch> watches;
     for (GameObject* bone : bones)
         if (auto* joint = bone->GetComponent<CharacterJoint>())
             watches.emplace_back(*joint);
-    ASSERT_EQ(watches.size(), 10u);
+    ASSERT_EQ(watches.size(), bones.size() - 1);
     std::vector<Vector3> startLocal;
     for (GameObject* bone : bones)
         startLocal.push_back(bone->GetTransform().LocalPosition());
@@ -128,7 +152,8 @@ TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
     };
     const float start = energy();
     float highest = start;
-    for (int i = 0; i < 250; ++i) {
+    // Eight seconds: enough for the tumble to come to rest however the fall goes.
+    for (int i = 0; i < 400; ++i) {
         Step();
         highest = std::max(highest, energy());
     }
@@ -138,13 +163,8 @@ TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
         EXPECT_GT(bone->GetComponent<Collider>()->GetBounds().Min().y, -0.03f) << bone->Name();
     }
     EXPECT_LT(bones[0]->GetTransform().Position().y, 0.6f);  // lying, not standing
-    for (const JointWatch& w : watches) {
-        const JointAngles a = w.Now();
-        const CharacterJoint& j = *w.joint;
-        EXPECT_GE(a.twist, j.LowTwistLimit() - 5.0f) << j.Name();
-        EXPECT_LE(a.twist, j.HighTwistLimit() + 5.0f) << j.Name();
-        EXPECT_LE(a.swing, std::max(j.Swing1Limit(), j.Swing2Limit()) + 5.0f) << j.Name();
-    }
+    for (const JointWatch& w : watches)
+        EXPECT_LE(w.Excess(), 3.0f) << w.joint->Name();
     // Still joined: each bone keeps its place relative to its parent.
     for (std::size_t i = 1; i < bones.size(); ++i)
         EXPECT_LT(glm::distance(bones[i]->GetTransform().LocalPosition(), startLocal[i]), 0.02f)

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace daub {
+
+class ComponentRegistry;
+
+void RegisterRagdollComponents(ComponentRegistry& registry);
+
+}  // namespace daub
