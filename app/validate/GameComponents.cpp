@@ -18,6 +18,9 @@
 #if defined(DAUB_HAS_ROUTE)
 #include "route/Registration.h"
 #endif
+#if defined(DAUB_HAS_GAME_UI)
+#include "ui/Registration.h"
+#endif
 #if defined(DAUB_HAS_ROUTE_DEMO_LEVEL)
 #include "app/route_demo/RouteDemo.h"
 #endif
@@ -42,6 +45,9 @@ void RegisterGameComponents([[maybe_unused]] ComponentRegistry& registry) {
 #endif
 #if defined(DAUB_HAS_ROUTE)
     RegisterRouteComponents(registry);
+#endif
+#if defined(DAUB_HAS_GAME_UI)
+    RegisterGameUiComponents(registry);
 #endif
 #if defined(DAUB_HAS_ROUTE_DEMO_LEVEL)
     route_demo::RouteDemoDirector::Register(registry);

@@ -14,10 +14,14 @@ namespace daub {
 UiSystem::UiSystem(Engine& engine)
     : _engine(engine),
       _hook(AddHook(engine, frame::kUiDispatch, [this] { BeginFrame(); })),
-      _renderer(std::make_unique<UiRenderer>(engine, *this)) {}
+      _renderer(std::make_unique<UiRenderer>(engine, *this)) {
+    engine.Service<InputSystem>().SetPressFilter([this](const Vector2& p) { return ClaimsPress(p); });
+}
 
 UiSystem::~UiSystem() {
     _engine.RemoveHook(_hook);
+    if (auto* input = _engine.FindService<InputSystem>())
+        input->SetPressFilter(nullptr);
 }
 
 void UiSystem::Add(Canvas& canvas) {
@@ -57,6 +61,16 @@ Graphic* UiSystem::Raycast(const Vector2& screenPoint) const {
                 return *g;
     }
     return nullptr;
+}
+
+bool UiSystem::ClaimsPress(const Vector2& screenPoint) const {
+    Graphic* hit = Raycast(screenPoint);
+    // A switched-off button still owns its presses: a locked button must not fire the weapon.
+    for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+        for (const auto& component : t->GetGameObject().Components())
+            if (dynamic_cast<const IPointerClickHandler*>(component.get()))
+                return true;
+    return false;
 }
 
 void UiSystem::BuildDrawList(UiDrawList& out) {
