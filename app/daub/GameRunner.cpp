@@ -7,10 +7,10 @@
 #include "app/daub/DebugOverlay.h"
 #include "app/daub/FrameOutputs.h"
 #include "app/daub/GameContent.h"
+#include "app/daub/MenuPresser.h"
 #include "app/daub/OutcomeWatcher.h"
 #include "app/daub/Platform.h"
 #include "app/daub/TimeControls.h"
-#include "game_flow/ButtonsActions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
 #include "platform/input/InputSystem.h"
@@ -42,17 +42,6 @@ std::unique_ptr<Platform> OpenPlatform(const RunnerOptions& options, std::ostrea
         error.clear();
     }
     return OpenHeadlessPlatform(options, error);
-}
-
-// The button the victory and defeat screens will have.
-void Advance(LevelOutcome outcome) {
-    ButtonsActions* buttons = FindObjectOfType<ButtonsActions>();
-    if (!buttons)
-        return;
-    if (outcome == LevelOutcome::Victory)
-        buttons->NextLevel();
-    else
-        buttons->RestartLevel();
 }
 
 }  // namespace
@@ -140,8 +129,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         const long limit = options.frames || !headless
                                ? 0
                                : static_cast<long>(std::ceil(kHeadlessLimitSeconds / options.frameTime));
-        const bool advance = options.until == StopCondition::None;
-        std::optional<std::pair<double, LevelOutcome>> pendingAdvance;
+        // Nobody is at the controls of a headless or scripted run: the runner presses the menu's button.
+        const bool advance = options.until == StopCondition::None && scripted.has_value();
+        MenuPresser presser(engine);
 
         engine.Scenes().SetBuildList(std::move(content.scenes));
         engine.Scenes().RequestLoad(0);
@@ -169,16 +159,13 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 }
                 out << DescribeOutcome(outcome) << "\n";
                 if (advance)
-                    pendingAdvance.emplace(clock.realTime + kAdvanceDelay, outcome.kind);
+                    presser.Expect(outcome.kind);
             }
             if (wanted) {
                 reason = StopReason::Outcome;
                 break;
             }
-            if (pendingAdvance && clock.realTime >= pendingAdvance->first) {
-                Advance(pendingAdvance->second);
-                pendingAdvance.reset();
-            }
+            presser.AfterFrame(clock.realTime);
             if (options.frames && frame >= *options.frames) {
                 reason = StopReason::Frames;
                 break;

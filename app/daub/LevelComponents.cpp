@@ -53,7 +53,7 @@ void SunLight::Awake() {
 }
 
 void CameraRig::Awake() {
-    Camera& camera = Ensure<Camera>(GetGameObject());
+    Camera& camera = Ensure<Camera>(_camera ? *_camera : GetGameObject());
     camera.SetFieldOfView(_fieldOfView);
     camera.SetBackgroundColor(_skyColor);
     camera.SetClearFlags(CameraClearFlags::SolidColor);
@@ -155,6 +155,7 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
         .Field("_ambient", &SunLight::_ambient);
     registry.Add<CameraRig>("CameraRig")
         .Field("_target", &CameraRig::_target)
+        .Field("_camera", &CameraRig::_camera)
         .Field("_offset", &CameraRig::_offset)
         .Field("_lookOffset", &CameraRig::_lookOffset)
         .Field("_followSharpness", &CameraRig::_followSharpness, FieldRange::AtLeast(0))
