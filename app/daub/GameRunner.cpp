@@ -90,7 +90,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         options.until = StopCondition::End;
 
     out << "daub: " << (report.window ? "window" : "headless") << ", content "
-        << Paths::ContentRoot().string() << ", progress in " << Settings::Folder().string() << "\n";
+        << Paths::ContentRoot().string() << ", progress in " << Settings::Folder().string() << std::endl;
     if (!options.screenshotsDir.empty())
         out << "daub: a screenshot every " << options.screenshotEvery << " frames in "
             << options.screenshotsDir << "\n";
@@ -158,6 +158,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                     break;
                 }
                 out << DescribeOutcome(outcome) << "\n";
+                out.flush();  // a watcher of a piped run sees each outcome as it comes
                 if (advance)
                     presser.Expect(outcome.kind);
             }

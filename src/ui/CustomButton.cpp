@@ -34,9 +34,10 @@ void CustomButton::OnPointerClick(const PointerEventData&) {
 }
 
 void CustomButton::Sink(float depth) {
-    // Along the button's own down axis, in world units, as a press would push it.
+    // Along the button's own down axis, in the units of its rectangle, so that it sinks alike on every
+    // screen size (a depth in screen pixels would swallow a small screen's button whole).
     Transform& transform = _selfRTransform->GetTransform();
-    transform.SetPosition(transform.Position() - _selfRTransform->Up() * depth);
+    transform.SetLocalPosition(transform.LocalPosition() - transform.LocalRotation() * Vector3(0.0f, depth, 0.0f));
 }
 
 }  // namespace daub

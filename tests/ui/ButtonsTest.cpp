@@ -69,7 +69,8 @@ TEST_F(ButtonsTest, APressSinksTheButtonAlongItsOwnDownAxisAndShowsThePressedSpr
     Step();
     const Vector3 down = -image->GetRect().Up();
     ASSERT_GT(std::abs(down.x), 0.99f);  // turned a quarter: its down is along the screen's x
-    EXPECT_NEAR(Vec3::Distance(image->GetTransform().Position(), rest + down * 7.0f), 0.0f, 1e-3f);
+    // 7 units of the canvas, which shows 540 of its 1080 units across: 3.5 pixels.
+    EXPECT_NEAR(Vec3::Distance(image->GetTransform().Position(), rest + down * 3.5f), 0.0f, 1e-3f);
     EXPECT_EQ(image->GetSprite()->Name(), "pressed");
     Release(centre);
     Step();
@@ -81,7 +82,7 @@ TEST_F(ButtonsTest, APressSinksTheButtonAlongItsOwnDownAxisAndShowsThePressedSpr
 TEST_F(ButtonsTest, WithoutAPressedSpriteTheButtonMovesButKeepsItsSprite) {
     Press(centre);
     Step();
-    EXPECT_GT(Vec3::Distance(image->GetTransform().Position(), rest), 6.9f);
+    EXPECT_NEAR(Vec3::Distance(image->GetTransform().Position(), rest), 3.5f, 1e-3f);
     EXPECT_EQ(image->GetSprite()->Name(), "idle");
     Release(centre);
     Step();

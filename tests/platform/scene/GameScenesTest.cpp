@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "diagnostics/Registration.h"
 #include "game_flow/ButtonsActions.h"
 #include "game_flow/EventsManager.h"
@@ -19,11 +21,21 @@
 namespace daub::testing {
 namespace {
 
+// Beside this file in the source tree. __FILE__ may be relative to the build folder (the compiler cache
+// rewrites paths), which is not where tests run, so the tree is found from the shipped content's folder.
+std::filesystem::path FlowContent() {
+    const char* assets = std::getenv("DAUB_ASSETS");
+    const std::filesystem::path here = assets && *assets
+                                           ? std::filesystem::path(assets).parent_path() / "tests/platform/scene"
+                                           : std::filesystem::path(__FILE__).parent_path();
+    return here / "content" / "flow";
+}
+
 // The game-flow spine as scene files: a manager scene and a level with only the game-flow parts.
 class GameScenesTest : public EngineTest {
 protected:
     void SetUp() override {
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path() / "content" / "flow");
+        Paths::SetContentRoot(FlowContent());
         Settings::SetFolder(data.Path());
         RegisterGameFlowComponents(registry);
         RegisterDiagnosticsComponents(registry);
