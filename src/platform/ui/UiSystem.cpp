@@ -35,13 +35,16 @@ void UiSystem::Remove(Canvas& canvas) {
     std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
-std::vector<Canvas*> UiSystem::RootCanvases() const {
-    std::vector<Canvas*> roots;
+const std::vector<Canvas*>& UiSystem::RootCanvases() const {
+    std::vector<Canvas*>& roots = _roots;
+    roots.clear();
     for (const Ref<Canvas>& c : _canvases)
         if (c && c->IsActiveAndEnabled() && c->IsRootCanvas())
             roots.push_back(c.Get());
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // An insertion sort: stable, and without the buffer a stable sort asks for on every frame.
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t j = i; j > 0 && roots[j]->SortingOrder() < roots[j - 1]->SortingOrder(); --j)
+            std::swap(roots[j], roots[j - 1]);
     return roots;
 }
 
@@ -51,8 +54,8 @@ void UiSystem::UpdateLayout() {
 }
 
 Graphic* UiSystem::Raycast(const Vector2& screenPoint) const {
-    const std::vector<Canvas*> roots = RootCanvases();
-    std::vector<Graphic*> graphics;
+    const std::vector<Canvas*>& roots = RootCanvases();
+    std::vector<Graphic*>& graphics = _hits;
     for (auto canvas = roots.rbegin(); canvas != roots.rend(); ++canvas) {
         graphics.clear();
         (*canvas)->CollectGraphics(graphics);
@@ -79,11 +82,9 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     for (Canvas* canvas : RootCanvases()) {
         _graphics.clear();
         canvas->CollectGraphics(_graphics);
-        for (Graphic* graphic : _graphics) {
-            _scratch.Clear();
-            graphic->PopulateMesh(_scratch);
-            out.Append(_scratch, graphic->GetTransform().LocalToWorldMatrix(), graphic->TextureSource());
-        }
+        for (Graphic* graphic : _graphics)
+            out.Append(graphic->CachedMesh(), graphic->GetTransform().LocalToWorldMatrix(),
+                       graphic->TextureSource());
     }
     out.Finish();
 }

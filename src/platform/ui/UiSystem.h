@@ -32,8 +32,9 @@ public:
 
     void Add(Canvas& canvas);
     void Remove(Canvas& canvas);
-    // Enabled root canvases by rising sorting order; equal orders in the order they were enabled.
-    std::vector<Canvas*> RootCanvases() const;
+    // Enabled root canvases by rising sorting order; equal orders in the order they were enabled. The
+    // list is the system's own and is refilled by the next call.
+    const std::vector<Canvas*>& RootCanvases() const;
 
     void UpdateLayout();
     // The topmost graphic under the point that takes presses, or null. Lays nothing out.
@@ -53,8 +54,9 @@ private:
     Engine::HookId _hook;
     std::vector<Ref<Canvas>> _canvases;
     PointerDispatcher _pointer;
-    UiMesh _scratch;
     std::vector<Graphic*> _graphics;
+    mutable std::vector<Canvas*> _roots;
+    mutable std::vector<Graphic*> _hits;
     std::unique_ptr<UiRenderer> _renderer;
 };
 
