@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,7 +27,8 @@ namespace daub::app {
 namespace {
 
 // The shipped game on the headless device at the phone size, stepped like the runner steps it. Setting
-// DAUB_INTERFACE_SHOTS to a folder keeps a screenshot of each stage there (docs/interface holds them).
+// DAUB_INTERFACE_SHOTS to a folder keeps a screenshot of each stage there (docs/interface holds them),
+// and DAUB_INTERFACE_SIZE ("1080x1920") picks another screen size.
 class InterfaceTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -35,6 +37,8 @@ protected:
         RunnerOptions options;
         options.mode = RunMode::Headless;
         options.dataDir = data.Path().string();
+        if (const char* size = std::getenv("DAUB_INTERFACE_SIZE"); size && *size)
+            std::sscanf(size, "%dx%d", &options.width, &options.height);
         engine = std::make_unique<Engine>();
         ConfigureFolders(options);
         std::vector<std::string> errors;
