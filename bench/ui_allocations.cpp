@@ -87,7 +87,8 @@ void BM_Level1FrameAllocations(benchmark::State& state) {
         total += g_allocations.load();
         framesWithAllocations += g_allocations.load() > 0 ? 1 : 0;
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(frames));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(total) / static_cast<double>(frames));
     // The route runner's routines start at waypoints (a few over the level); the interface adds none.
     state.counters["frames_with_allocs"] = benchmark::Counter(static_cast<double>(framesWithAllocations));
     state.counters["ui_draws"] = benchmark::Counter(

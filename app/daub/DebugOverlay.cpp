@@ -105,7 +105,8 @@ bool DebugOverlay::HandleEvent(const SDL_Event& event) {
                 x = event.tfinger.x * static_cast<float>(w);
                 y = event.tfinger.y * static_cast<float>(h);
             }
-            const bool onPanel = x >= _panelMin[0] && y >= _panelMin[1] && x <= _panelMax[0] && y <= _panelMax[1];
+            const bool onPanel =
+                x >= _panelMin[0] && y >= _panelMin[1] && x <= _panelMax[0] && y <= _panelMax[1];
             if (!_ownsPress)
                 _ownsPress = taken || onPanel;
             return _ownsPress;

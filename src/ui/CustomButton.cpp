@@ -37,7 +37,8 @@ void CustomButton::Sink(float depth) {
     // Along the button's own down axis, in the units of its rectangle, so that it sinks alike on every
     // screen size (a depth in screen pixels would swallow a small screen's button whole).
     Transform& transform = _selfRTransform->GetTransform();
-    transform.SetLocalPosition(transform.LocalPosition() - transform.LocalRotation() * Vector3(0.0f, depth, 0.0f));
+    transform.SetLocalPosition(transform.LocalPosition() -
+                               transform.LocalRotation() * Vector3(0.0f, depth, 0.0f));
 }
 
 }  // namespace daub

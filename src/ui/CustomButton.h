@@ -1,6 +1,7 @@
 #pragma once
-// The game's pressable button: it sinks by `_pressingDepth` (units of its parent rectangle) while held (its animator paused meanwhile),
-// can show a pressed sprite, and runs its call list when a press and its release both land on it.
+// The game's pressable button: it sinks by `_pressingDepth` (units of its parent rectangle) while held (its
+// animator paused meanwhile), can show a pressed sprite, and runs its call list when a press and its release
+// both land on it.
 #include <memory>
 #include <vector>
 

@@ -5,8 +5,8 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiTestSupport.h"
 #include "ui/CustomButton.h"
-#include "ui/SwapWeaponButton.h"
 #include "ui/OverlayFixture.h"
+#include "ui/SwapWeaponButton.h"
 
 namespace daub::testing {
 namespace {

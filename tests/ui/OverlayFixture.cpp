@@ -108,7 +108,8 @@ bool BuildOverlay(Scene& scene) {
     panelFor(victoryHolder, victoryOnHolder, "NextLevel");
     panelFor(defeatHolder, defeatOnHolder, "RestartLevel");
 
-    GameObject& combatHint = Widget(scene, "CombatHint", root, Vector2(0.0f, -200.0f), Vector2(700.0f, 120.0f));
+    GameObject& combatHint =
+        Widget(scene, "CombatHint", root, Vector2(0.0f, -200.0f), Vector2(700.0f, 120.0f));
     combatHint.GetComponent<Image>()->SetRaycastTarget(false);
     Animator& combatHintAnimator = AddTriggerAnimator(combatHint);
     GameObject& combatHintText = scene.CreateGameObject("CombatHintText", &combatHint.GetTransform());
@@ -129,13 +130,15 @@ bool BuildOverlay(Scene& scene) {
 
 std::vector<SceneEntry> BuildList(int levels, int launchLevel) {
     std::vector<SceneEntry> list;
-    list.push_back({"Manager", [launchLevel](Scene& scene, std::string&) {
-                        scene.CreateGameObject("LevelManager").AddComponent<LevelManager>()._loadSpecificLevel =
-                            launchLevel;
-                        return true;
-                    }});
+    list.push_back(
+        {"Manager", [launchLevel](Scene& scene, std::string&) {
+             scene.CreateGameObject("LevelManager").AddComponent<LevelManager>()._loadSpecificLevel =
+                 launchLevel;
+             return true;
+         }});
     for (int i = 1; i <= levels; ++i)
-        list.push_back({"Level" + std::to_string(i), [](Scene& scene, std::string&) { return BuildOverlay(scene); }});
+        list.push_back(
+            {"Level" + std::to_string(i), [](Scene& scene, std::string&) { return BuildOverlay(scene); }});
     return list;
 }
 

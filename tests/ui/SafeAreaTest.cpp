@@ -19,7 +19,12 @@ TEST_F(SafeAreaTest, AnchorsFollowTheSafeAreaOnceWhenThePanelIsMade) {
     const Case cases[] = {
         {"plain", 1080, 1920, false, {}, {0.0f, 0.0f}, {1.0f, 1.0f}},
         // A notch at the top and a home bar at the bottom, and an uneven side inset.
-        {"notched", 1080, 2340, true, {30, 102, 1020, 2106}, {30.0f / 1080, 102.0f / 2340},
+        {"notched",
+         1080,
+         2340,
+         true,
+         {30, 102, 1020, 2106},
+         {30.0f / 1080, 102.0f / 2340},
          {1050.0f / 1080, 2208.0f / 2340}},
     };
     for (const Case& c : cases) {

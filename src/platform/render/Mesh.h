@@ -60,7 +60,8 @@ public:
     void SetSubMeshCount(int count);
     // Three indices per triangle, each below VertexCount(); the sub-mesh list grows to `subMesh`.
     bool SetTriangles(std::vector<std::uint32_t>&& indices, int subMesh = 0, bool calculateBounds = true);
-    bool SetTriangles(const std::vector<std::uint32_t>& indices, int subMesh = 0, bool calculateBounds = true);
+    bool SetTriangles(const std::vector<std::uint32_t>& indices, int subMesh = 0,
+                      bool calculateBounds = true);
     const std::vector<std::uint32_t>& Triangles(int subMesh) const;
 
     bool SetBoneWeights(std::vector<BoneWeight> weights);

@@ -112,8 +112,7 @@ void UiRenderer::Record(CommandBuffer& cmd) {
     static const int mainTex = Shader::PropertyToID("_MainTex");
     for (std::size_t i = 0; i < _list.batches.size(); ++i) {
         const UiTextureSource& source = _list.batches[i].source;
-        std::shared_ptr<Texture> texture =
-            source.font ? AtlasTexture(*source.font) : source.texture;
+        std::shared_ptr<Texture> texture = source.font ? AtlasTexture(*source.font) : source.texture;
         cmd.DrawMesh(_mesh, Matrix4x4(1.0f), MaterialFor(texture, mainTex), static_cast<int>(i), 0, nullptr);
     }
 }
@@ -149,7 +148,8 @@ void UiRenderer::Rebuild() {
     _shown.batches = _list.batches;
 }
 
-const std::shared_ptr<Material>& UiRenderer::MaterialFor(const std::shared_ptr<Texture>& texture, int mainTex) {
+const std::shared_ptr<Material>& UiRenderer::MaterialFor(const std::shared_ptr<Texture>& texture,
+                                                         int mainTex) {
     for (const auto& [known, material] : _materials)
         if (known == texture)
             return material;

@@ -25,9 +25,9 @@ namespace {
 // rewrites paths), which is not where tests run, so the tree is found from the shipped content's folder.
 std::filesystem::path FlowContent() {
     const char* assets = std::getenv("DAUB_ASSETS");
-    const std::filesystem::path here = assets && *assets
-                                           ? std::filesystem::path(assets).parent_path() / "tests/platform/scene"
-                                           : std::filesystem::path(__FILE__).parent_path();
+    const std::filesystem::path here =
+        assets && *assets ? std::filesystem::path(assets).parent_path() / "tests/platform/scene"
+                          : std::filesystem::path(__FILE__).parent_path();
     return here / "content" / "flow";
 }
 
