@@ -8,6 +8,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libimgui-dev
+  xvfb xauth xdotool
 )
 
 # --web: what the browser build and its test add (scripts/web.sh, tests/web).

@@ -44,7 +44,7 @@ std::string RunnerUsage() {
            "  --video FILE            write a video through ffmpeg (when installed)\n"
            "  --data-dir DIR          keep settings and progress in DIR\n"
            "  --assets DIR            content root (default: assets)\n"
-           "  --frame-time SECONDS    fixed frame time of headless runs (default 1/60)\n"
+           "  --frame-time SECONDS    fixed frame time (default 1/60 headless; a window uses it when given)\n"
            "  --size WxH              screen size (default 540x960)\n"
            "  --debug-overlay         show the debug overlay\n"
            "  daub validate [folder]  check the content files without running the game\n"
@@ -127,6 +127,7 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 error = "--frame-time needs seconds from 0.001 to 0.25, got '" + text + "'";
                 return false;
             }
+            options.frameTimeGiven = true;
         } else if (arg == "--size") {
             if (!value(text))
                 return false;

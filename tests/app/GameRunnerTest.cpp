@@ -91,9 +91,7 @@ TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnToTheNextLevel) {
     const RunReport report = Run(options);
     ASSERT_EQ(report.exitCode, kExitOk) << err.str();
     ASSERT_EQ(report.outcomes.size(), 1u);
-    const long won = report.outcomes[0].frame;
-    ASSERT_LT(won + static_cast<long>(kAdvanceDelay * 60), 900);
-    // The victory is told when it happens; the next-level button is pressed for the player later.
+    // The victory is told when it happens; the menu's next-level button is pressed once it has landed.
     EXPECT_NE(out.str().find(DescribeOutcome(report.outcomes[0]) + "\n"), std::string::npos) << out.str();
     EXPECT_EQ(report.summary, "level 2: stopped after 15.0 s, 900 frames");
 }

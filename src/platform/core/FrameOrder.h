@@ -29,6 +29,8 @@ inline constexpr FrameSlot kAnimation{EnginePhase::AfterUpdate, 0};
 inline constexpr FrameSlot kAfterAnimation{EnginePhase::AfterUpdate, 100};
 
 // LateFrame, after LateUpdate: everything that feeds the renderer, then the render itself.
+// Signs turn to the camera once every camera rig has followed for the frame.
+inline constexpr FrameSlot kFaceCamera{EnginePhase::LateFrame, 700};
 inline constexpr FrameSlot kPaintFlush{EnginePhase::LateFrame, 800};
 inline constexpr FrameSlot kMetaballHandOver{EnginePhase::LateFrame, 850};
 inline constexpr FrameSlot kParticleHandOver{EnginePhase::LateFrame, 900};

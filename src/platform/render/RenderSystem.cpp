@@ -197,8 +197,9 @@ void RenderSystem::Render() {
         Shader::EnsurePrewarmed();
         ApplyLightGlobals();
     }
-    const std::vector<Camera*> cameras = Cameras();  // a pass may enable or disable cameras
-    for (Camera* camera : cameras) {
+    // A copy, as a pass may enable or disable cameras; kept from frame to frame so it allocates nothing.
+    _renderCameras.assign(Cameras().begin(), Cameras().end());
+    for (Camera* camera : _renderCameras) {
         Cull(*camera, _visible);
         ++_stats.cameras;
         if (!draws)
