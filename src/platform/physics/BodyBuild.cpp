@@ -59,14 +59,22 @@ btCollisionShape* WorldImpl::BuildBodyShape(BodyRecord& b) {
     Vector3 weighted(0.0f);
     for (ColliderRecord* c : b.colliders) {
         const Transform& t = c->collider->GetTransform();
-        c->relativeRotation = Quat::Normalize(inverse * t.Rotation());
-        c->relativePosition = inverse * (t.Position() - bodyPosition);
+        if (&t == &bodyTransform) {
+            // Exactly in place: the round trip through the inverse would tilt and shift it by ulps.
+            c->relativeRotation = Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+            c->relativePosition = Vector3(0.0f);
+        } else {
+            c->relativeRotation = Quat::Normalize(inverse * t.Rotation());
+            c->relativePosition = inverse * (t.Position() - bodyPosition);
+        }
         const float v = std::max(c->shape.volume, 1e-9f);
         weighted += v * (c->relativePosition + c->relativeRotation * c->shape.centre);
         volume += v;
     }
-    b.com = weighted / volume;
     const ColliderRecord& first = *b.colliders[0];
+    // A single shape's centre as it is: weighting it by its volume and back would round it.
+    b.com = b.colliders.size() == 1 ? first.relativePosition + first.relativeRotation * first.shape.centre
+                                    : weighted / volume;
     if (b.colliders.size() == 1 && std::abs(first.relativeRotation.w) > 1.0f - 1e-6f) {
         // One unrotated shape needs no compound: the body frame sits at its centre.
         return first.shape.shape.get();
