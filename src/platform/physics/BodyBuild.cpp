@@ -22,6 +22,8 @@ void WorldImpl::AddToWorld(BodyRecord& b) {
     ComputeBits(b);
     _world->addRigidBody(b.body.get(), static_cast<int>(b.layerBits), static_cast<int>(b.collideMask));
     b.inWorld = true;
+    _contactsDirty = true;
+    Touch(b);
     ApplyGravity(b);
 }
 
@@ -30,6 +32,7 @@ void WorldImpl::RemoveFromWorld(BodyRecord& b) {
         return;
     _world->removeRigidBody(b.body.get());
     b.inWorld = false;
+    _contactsDirty = true;
 }
 
 void WorldImpl::BodyPose(const BodyRecord& b, Vector3& position, Quaternion& rotation) const {
@@ -107,6 +110,8 @@ void WorldImpl::Rebuild(BodyRecord& b) {
         info.m_angularSleepingThreshold = kSleepAngular;
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(static_cast<WorldEntry*>(&b));
+        b.world = this;
+        b.body->setMotionState(&b);
         b.body->setLinearVelocity(ToBt(rb._velocity.Get()));
         b.body->setAngularVelocity(ToBt(rb._angularVelocity.Get()));
         b.writtenPosition = b.previousPosition = position;
@@ -136,6 +141,12 @@ void WorldImpl::ApplyMotionType(BodyRecord& b) {
     }
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    const auto listed = std::find(_kinematic.begin(), _kinematic.end(), &b);
+    if (b.rigidbody->_isKinematic && listed == _kinematic.end())
+        _kinematic.push_back(&b);
+    else if (!b.rigidbody->_isKinematic && listed != _kinematic.end())
+        _kinematic.erase(listed);
+    Touch(b);
     if (b.rigidbody->_isKinematic) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
         // The solvers read the world inertia, which Bullet does not refresh for kinematic bodies.
@@ -220,8 +231,10 @@ void WorldImpl::SetGravity(const Vector3& gravity) {
     // Bullet updates only awake bodies.
     for (auto& b : _bodies) {
         ApplyGravity(*b);
-        if (b->body && !b->rigidbody->_isKinematic && b->rigidbody->_useGravity)
+        if (b->body && !b->rigidbody->_isKinematic && b->rigidbody->_useGravity) {
             b->body->activate(true);
+            Touch(*b);
+        }
     }
 }
 

@@ -245,6 +245,12 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
     if (b->dirty)
         EraseValue(_dirtyBodies, b);
     EraseValue(_bodiesByDepth, b);
+    EraseValue(_awake, b);
+    EraseValue(_touched, b);
+    EraseValue(_moved, b);
+    EraseValue(_kinematic, b);
+    _orderDirty = true;
+    _structureDirty = true;
     rigidbody._record = nullptr;
     EraseSlot(_bodies, *b);
 }
@@ -354,6 +360,14 @@ void WorldImpl::SortBodies() {
     _orderDirty = false;
     std::stable_sort(_bodiesByDepth.begin(), _bodiesByDepth.end(),
                      [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+    for (std::size_t i = 0; i < _bodiesByDepth.size(); ++i) {
+        _bodiesByDepth[i]->order = static_cast<std::uint32_t>(i);
+        _bodiesByDepth[i]->below.clear();
+    }
+    for (BodyRecord* b : _bodiesByDepth)
+        for (const Transform* t = b->rigidbody->GetTransform().Parent(); t; t = t->Parent())
+            if (const Rigidbody* rb = t->GetGameObject().GetComponent<Rigidbody>(); rb && rb->_record)
+                rb->_record.Get()->below.push_back(b);
 }
 
 void WorldImpl::Resolve(ColliderRecord& c) {
@@ -428,6 +442,7 @@ void WorldImpl::UpdateFilter(WorldEntry& entry, btCollisionObject& object) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy)
         return;
+    _contactsDirty = true;
     proxy->m_collisionFilterGroup = static_cast<int>(entry.layerBits);
     proxy->m_collisionFilterMask = static_cast<int>(entry.collideMask);
     // Drops the old pairs; the filter decides the new ones.
@@ -447,6 +462,9 @@ void WorldImpl::Place(ColliderRecord& c, BodyRecord* owner) {
         return;
     }
     c.kind = collider.IsTrigger() ? EntryKind::Trigger : EntryKind::Static;
+    if (owner)
+        ++owner->attachedTriggers;
+    _contactsDirty = true;
     c.object = std::make_unique<btCollisionObject>();
     btCollisionObject& object = *c.object;
     object.setCollisionShape(c.shape.shape.get());
@@ -468,6 +486,9 @@ void WorldImpl::Unplace(ColliderRecord& c) {
     if (c.object) {
         _world->removeCollisionObject(c.object.get());
         c.object.reset();
+        if (c.owner)
+            --c.owner->attachedTriggers;
+        _contactsDirty = true;
     } else if (c.owner) {
         RemoveFromWorld(*c.owner);
         EraseValue(c.owner->colliders, &c);

@@ -21,6 +21,21 @@ Vector3 VelocityOf(const Collider& collider) {
     return body ? body->velocityBeforeStep : Vector3(0.0f);
 }
 
+bool ColliderAwake(const Collider& collider, const WorldImpl& world) {
+    const BodyRecord* body = BodyOf(collider);
+    return body && world.Awake(*body);
+}
+
+bool ObjectAwake(const btCollisionObject* object, const WorldImpl& world) {
+    const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+    if (!entry)
+        return false;
+    if (entry->kind == EntryKind::Body)
+        return world.Awake(static_cast<const BodyRecord&>(*entry));
+    const BodyRecord* owner = static_cast<const ColliderRecord*>(entry)->owner;
+    return owner && world.Awake(*owner);
+}
+
 }  // namespace
 
 ContactTracker::Key ContactTracker::MakeKey(Collider* x, Collider* y) {
@@ -30,12 +45,17 @@ ContactTracker::Key ContactTracker::MakeKey(Collider* x, Collider* y) {
     return Key{x->InstanceId(), y->InstanceId(), x, y};
 }
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
+int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bool all) {
     _manifolds.clear();
     _entries.clear();
+    int read = 0;
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        // Bullet leaves the manifolds of two sleeping objects alone.
+        if (!all && !ObjectAwake(m->getBody0(), world) && !ObjectAwake(m->getBody1(), world))
+            continue;
+        ++read;
         if (m->getNumContacts() == 0)
             continue;
         const int index = static_cast<int>(_manifolds.size());
@@ -85,11 +105,39 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         }
         first = end;
     }
-    // Pairs that touched last step and have no points now.
-    for (const Key& key : _touching)
-        if (!std::binary_search(_next.begin(), _next.end(), key))
+    // Pairs that touched last step and have no points now: ended, unless both slept through the
+    // step and their manifold was not read.
+    _kept.clear();
+    const auto asleep = [&](const Key& key) {
+        return !all && !ColliderAwake(*key.a, world) && !ColliderAwake(*key.b, world);
+    };
+    for (const Key& key : _touching) {
+        if (std::binary_search(_next.begin(), _next.end(), key))
+            continue;
+        if (asleep(key))
+            _kept.push_back(key);
+        else
             AddReport(key, false, 0, 0, nullptr);
+    }
+    if (!_kept.empty()) {
+        const std::size_t middle = _next.size();
+        _next.insert(_next.end(), _kept.begin(), _kept.end());
+        std::inplace_merge(_next.begin(), _next.begin() + static_cast<std::ptrdiff_t>(middle), _next.end());
+    }
     std::swap(_touching, _next);
+    // Approaching pairs of sleeping bodies keep the velocities they came in with.
+    const std::size_t seen = _approachingNext.size();
+    const auto approachLess = [](const Approach& x, const Approach& y) { return x.key < y.key; };
+    for (const Approach& a : _approaching) {
+        if (!asleep(a.key) || std::binary_search(_touching.begin(), _touching.end(), a.key) ||
+            std::binary_search(_approachingNext.begin(), _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen),
+                               a, approachLess))
+            continue;
+        _approachingNext.push_back(a);
+    }
+    if (_approachingNext.size() != seen)
+        std::inplace_merge(_approachingNext.begin(), _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen),
+                           _approachingNext.end(), approachLess);
     std::swap(_approaching, _approachingNext);
     // Begins in the order Bullet found the pairs, then ends in pair order.
     std::stable_sort(_reports.begin(), _reports.end(), [this](const Report& x, const Report& y) {
@@ -130,6 +178,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             _points.push_back(mirrored);
         }
     }
+    return read;
 }
 
 void ContactTracker::AddReport(const Key& key, bool enter, int firstEntry, int endEntry,

@@ -55,6 +55,10 @@ void PhysicsWorld::Step(float seconds) {
     _impl->Step(seconds);
 }
 
+const StepWork& PhysicsWorld::Work() const {
+    return _impl->Work();
+}
+
 Vector3 PhysicsWorld::Gravity() const {
     return _impl->Gravity();
 }
