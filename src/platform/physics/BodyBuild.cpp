@@ -38,7 +38,8 @@ void WorldImpl::RemoveFromWorld(BodyRecord& b) {
 void WorldImpl::BodyPose(const BodyRecord& b, Vector3& position, Quaternion& rotation) const {
     const btTransform& frame = b.body->getCenterOfMassTransform();
     rotation = RotationOf(frame);
-    position = FromBt(frame.getOrigin()) - rotation * b.com;
+    // The basis turns the offset more cheaply than the quaternion would.
+    position = FromBt(frame.getOrigin() - frame.getBasis() * ToBt(b.com));
 }
 
 btTransform WorldImpl::BodyFrame(const BodyRecord& b, const Vector3& position,
@@ -111,7 +112,7 @@ void WorldImpl::Rebuild(BodyRecord& b) {
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(static_cast<WorldEntry*>(&b));
         b.world = this;
-        b.body->setMotionState(&b);
+        Watch(b, true);
         b.body->setLinearVelocity(ToBt(rb._velocity.Get()));
         b.body->setAngularVelocity(ToBt(rb._angularVelocity.Get()));
         b.writtenPosition = b.previousPosition = position;
@@ -146,6 +147,13 @@ void WorldImpl::ApplyMotionType(BodyRecord& b) {
         _kinematic.push_back(&b);
     else if (!b.rigidbody->_isKinematic && listed != _kinematic.end())
         _kinematic.erase(listed);
+    // Kinematic bodies follow their transforms and need no word from Bullet.
+    if (b.rigidbody->_isKinematic) {
+        Watch(b, false);
+        std::erase(_awake, &b);
+    } else if (std::find(_awake.begin(), _awake.end(), &b) == _awake.end()) {
+        Watch(b, true);
+    }
     Touch(b);
     if (b.rigidbody->_isKinematic) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));

@@ -247,7 +247,9 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
     EraseValue(_bodiesByDepth, b);
     EraseValue(_awake, b);
     EraseValue(_touched, b);
+    EraseValue(_stepTouched, b);
     EraseValue(_moved, b);
+    EraseValue(_woken, b);
     EraseValue(_kinematic, b);
     _orderDirty = true;
     _structureDirty = true;
@@ -364,10 +366,17 @@ void WorldImpl::SortBodies() {
         _bodiesByDepth[i]->order = static_cast<std::uint32_t>(i);
         _bodiesByDepth[i]->below.clear();
     }
-    for (BodyRecord* b : _bodiesByDepth)
-        for (const Transform* t = b->rigidbody->GetTransform().Parent(); t; t = t->Parent())
-            if (const Rigidbody* rb = t->GetGameObject().GetComponent<Rigidbody>(); rb && rb->_record)
+    for (BodyRecord* b : _bodiesByDepth) {
+        const Transform* parent = b->rigidbody->GetTransform().Parent();
+        b->parentBody = nullptr;
+        b->parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
+        for (const Transform* t = parent; t; t = t->Parent())
+            if (const Rigidbody* rb = t->GetGameObject().GetComponent<Rigidbody>(); rb && rb->_record) {
                 rb->_record.Get()->below.push_back(b);
+                if (t == parent)
+                    b->parentBody = rb->_record.Get();
+            }
+    }
 }
 
 void WorldImpl::Resolve(ColliderRecord& c) {

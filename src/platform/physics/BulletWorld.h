@@ -60,8 +60,9 @@ struct ColliderRecord final : WorldEntry {
     bool placed = false;
 };
 
-// Also the body's motion state: Bullet tells it after every step in which the body was awake, which
-// is how the world learns what moved without looking at bodies that did not.
+// Also the motion state of the body while it sleeps: Bullet tells it after a step in which the
+// body woke up, which is how the world learns of it without looking at bodies that sleep. Awake
+// bodies go without (Bullet would compute an interpolated frame for each, every step).
 struct BodyRecord final : WorldEntry, btMotionState {
     explicit BodyRecord(Rigidbody& r) : WorldEntry(EntryKind::Body), rigidbody(&r) {}
     void getWorldTransform(btTransform& frame) const override { frame = body->getWorldTransform(); }
@@ -79,6 +80,9 @@ struct BodyRecord final : WorldEntry, btMotionState {
     std::vector<JointRecord*> joints;
     // Bodies further down the hierarchy: a write of this body's pose carries them along.
     std::vector<BodyRecord*> below;
+    // The body of the transform's parent, if it has one, and the parent's scale.
+    BodyRecord* parentBody = nullptr;
+    Vector3 parentScale{1.0f};
     int attachedTriggers = 0;  // triggers that move with this body
     // Bullet's body frame is the transform's frame moved by `com` (in the transform's rotated frame).
     Vector3 com{0.0f};
@@ -100,7 +104,8 @@ struct BodyRecord final : WorldEntry, btMotionState {
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     bool writeAfterStep = false;
-    bool touched = false;  // game code changed it since the last step
+    bool touched = false;   // game code changed it since the last step
+    bool watching = false;  // the motion state is set: Bullet reports a wake-up
     std::uint64_t versionBeforeInterpolation = 0;
     bool dirty = false;
     bool inWorld = false;
@@ -151,7 +156,9 @@ public:
     // Game code changed the body (its velocity, forces, sleep, a move target): it is looked at in
     // the next step even if it was asleep.
     void Touch(BodyRecord& b);
-    void BodyMoved(BodyRecord& b) { _moved.push_back(&b); }
+    void BodyMoved(BodyRecord& b);
+    void BodyWoke(BodyRecord& b) { _woken.push_back(&b); }
+    void Watch(BodyRecord& b, bool watch);
     // The pose of the body's transform that the Bullet body stands for.
     void BodyPose(const BodyRecord& b, Vector3& position, Quaternion& rotation) const;
     btTransform BodyFrame(const BodyRecord& b, const Vector3& position, const Quaternion& rotation) const;
@@ -246,7 +253,9 @@ private:
     // in it, and kinematic bodies (always awake, they follow their transforms).
     std::vector<BodyRecord*> _awake;
     std::vector<BodyRecord*> _touched;
+    std::vector<BodyRecord*> _stepTouched;
     std::vector<BodyRecord*> _moved;
+    std::vector<BodyRecord*> _woken;
     std::vector<BodyRecord*> _kinematic;
     std::uint64_t _stepIndex = 1;
     // ChangeStamp when transforms and layers were last mirrored; 0 makes the next sync look.

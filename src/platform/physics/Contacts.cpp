@@ -21,6 +21,11 @@ Vector3 VelocityOf(const Collider& collider) {
     return body ? body->velocityBeforeStep : Vector3(0.0f);
 }
 
+bool Compound(const btCollisionObject* object) {
+    const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+    return entry && entry->kind == EntryKind::Body && static_cast<const BodyRecord*>(entry)->compound;
+}
+
 bool ColliderAwake(const Collider& collider, const WorldImpl& world) {
     const BodyRecord* body = BodyOf(collider);
     return body && world.Awake(*body);
@@ -60,6 +65,18 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
             continue;
         const int index = static_cast<int>(_manifolds.size());
         _manifolds.push_back(m);
+        if (!Compound(m->getBody0()) && !Compound(m->getBody1())) {
+            // One collider on each side: one pair for all the points.
+            Collider* a = WorldImpl::ColliderOf(m->getBody0(), -1);
+            Collider* b = WorldImpl::ColliderOf(m->getBody1(), -1);
+            if (!a || !b || a == b)
+                continue;
+            bool touching = false;
+            for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+                touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
+            _entries.push_back(Entry{MakeKey(a, b), index, touching});
+            continue;
+        }
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& point = m->getContactPoint(p);
             Collider* a = WorldImpl::ColliderOf(m->getBody0(), point.m_index0);
@@ -199,6 +216,17 @@ void ContactTracker::AddReport(const Key& key, bool enter, int firstEntry, int e
     _reports.push_back(std::move(r));
 }
 
+bool ContactTracker::HandlerTypes::Handles(const Component& component, bool trigger) {
+    const std::type_info* type = &typeid(component);
+    for (const Known& k : known)
+        if (k.type == type)
+            return trigger ? k.trigger : k.collision;
+    const bool isTrigger = dynamic_cast<const ITriggerHandler*>(&component) != nullptr;
+    const bool isCollision = dynamic_cast<const ICollisionHandler*>(&component) != nullptr;
+    known.push_back(Known{type, isTrigger, isCollision});
+    return trigger ? isTrigger : isCollision;
+}
+
 void ContactTracker::Deliver() {
     for (Report& r : _reports) {
         Hand(r, true);
@@ -232,6 +260,8 @@ void ContactTracker::Hand(Report& r, bool sideA) {
     const Vector3 relative = sideA ? r.velocityB - r.velocityA : r.velocityA - r.velocityB;
     const Collision collision(*self, *other, otherBody, points, relative);
     for (Component* component : _handlers) {
+        if (!_handlerTypes.Handles(*component, r.trigger))
+            continue;
         if (r.trigger) {
             if (auto* handler = dynamic_cast<ITriggerHandler*>(component))
                 r.enter ? handler->OnTriggerEnter(*other) : handler->OnTriggerExit(*other);

@@ -6,6 +6,7 @@
 // velocities reported are those from the step the pair's first points appeared in. Reports are
 // collected after the step and delivered afterwards.
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -79,6 +80,15 @@ private:
     std::vector<Report> _reports;
     std::vector<ContactPoint> _points;
     std::vector<Component*> _handlers;
+    // Which component types handle reports: a cross-cast is dear, and a scene has few types.
+    struct HandlerTypes {
+        struct Known {
+            const std::type_info* type;
+            bool trigger, collision;
+        };
+        std::vector<Known> known;
+        bool Handles(const Component& component, bool trigger);
+    } _handlerTypes;
 };
 
 }  // namespace detail

@@ -42,7 +42,22 @@ bool RefusePose(const Component& component, const char* type, const Vector3& pos
 
 void BodyRecord::setWorldTransform(const btTransform&) {
     // Bullet's interpolated frame is not the body's own: the write-back reads the body itself.
-    world->BodyMoved(*this);
+    world->BodyWoke(*this);
+}
+
+void WorldImpl::BodyMoved(BodyRecord& b) {
+    if (b.movedStep == _stepIndex)
+        return;
+    b.movedStep = _stepIndex;
+    _moved.push_back(&b);
+}
+
+void WorldImpl::Watch(BodyRecord& b, bool watch) {
+    if (b.watching == watch || !b.body)
+        return;
+    b.watching = watch;
+    // Setting it copies the body's frame into itself: getWorldTransform gives the body's own.
+    b.body->setMotionState(watch ? &b : nullptr);
 }
 
 void WorldImpl::SyncFromTransforms(bool beforeStep) {
@@ -115,6 +130,7 @@ void WorldImpl::SyncBody(BodyRecord& b) {
         b.depth = Depth(t);
         _orderDirty = true;
     }
+    b.parentScale = t.Parent() ? t.Parent()->LossyScale() : Vector3(1.0f);
     if (rb.GetGameObject().Layer() != b.layer) {
         b.layer = rb.GetGameObject().Layer();
         if (b.inWorld)
@@ -177,9 +193,11 @@ void WorldImpl::NoteAwake() {
     };
     for (BodyRecord* b : _awake)
         note(b);
+    _stepTouched.clear();
     for (BodyRecord* b : _touched) {
         note(b);
         b->touched = false;
+        _stepTouched.push_back(b);
     }
     _touched.clear();
     for (BodyRecord* b : _kinematic)
@@ -191,7 +209,20 @@ void WorldImpl::Step(float seconds) {
     ++_stepIndex;
     NoteAwake();
     _moved.clear();
+    _woken.clear();
     _world->stepSimulation(seconds, 0);
+    // Sleeping bodies that woke reported themselves (into _woken); the others that may have moved
+    // are known. The awake ones go first, in the order of the last step.
+    const auto check = [this](BodyRecord* b) {
+        if (b->inWorld && !b->rigidbody->_isKinematic && b->body->isActive())
+            BodyMoved(*b);
+    };
+    for (BodyRecord* b : _awake)
+        check(b);
+    for (BodyRecord* b : _stepTouched)
+        check(b);
+    for (BodyRecord* b : _woken)
+        BodyMoved(*b);
     const bool anyAwake = !_awake.empty() || !_moved.empty() || !_kinematic.empty();
     WriteBack();
     if (anyAwake || _contactsDirty) {
@@ -207,12 +238,19 @@ void WorldImpl::WritePose(BodyRecord& b, const Vector3& position, const Quaterni
     if (!parent) {
         t.SetLocalPositionAndRotation(position, rotation);
     } else {
-        const Vector3 scale = parent->LossyScale();
+        const Vector3& scale = b.parentScale;
         if (std::abs(scale.x - scale.y) + std::abs(scale.y - scale.z) < 1e-6f * std::abs(scale.x)) {
-            // Under a uniformly scaled parent the local pose needs no matrix inverse.
-            const Quaternion inverse = Quat::Inverse(parent->Rotation());
-            t.SetLocalPositionAndRotation(inverse * (position - parent->Position()) / scale.x,
-                                          inverse * rotation);
+            // Under a uniformly scaled parent the local pose needs no matrix inverse. A parent body
+            // written in this step gives its pose as written, without recomputing its transform.
+            const BodyRecord* above = b.parentBody;
+            const bool written = above && above->movedStep == _stepIndex && above->version == parent->Version();
+            const Vector3 parentPosition = written ? above->writtenPosition : parent->Position();
+            // Both rotations are unit quaternions: the conjugate is the inverse.
+            const Quaternion inverse = glm::conjugate(written ? above->writtenRotation : parent->Rotation());
+            Vector3 local = inverse * (position - parentPosition);
+            if (scale.x != 1.0f)
+                local /= scale.x;
+            t.SetLocalPositionAndRotation(local, inverse * rotation);
         } else {
             t.SetPositionAndRotation(position, rotation);
         }
@@ -250,8 +288,10 @@ void WorldImpl::WriteBack() {
             b->writeAfterStep = false;
             _moved.push_back(b);
         }
-    std::sort(_moved.begin(), _moved.end(),
-              [](const BodyRecord* x, const BodyRecord* y) { return x->order < y->order; });
+    // Mostly in order already: the awake bodies come first, as sorted in the last step.
+    const auto parentsFirst = [](const BodyRecord* x, const BodyRecord* y) { return x->order < y->order; };
+    if (!std::is_sorted(_moved.begin(), _moved.end(), parentsFirst))
+        std::sort(_moved.begin(), _moved.end(), parentsFirst);
     for (BodyRecord* b : _moved)
         b->awakeStep = b->movedStep = _stepIndex;
     Project();
@@ -275,16 +315,19 @@ void WorldImpl::WriteBack() {
             WritePose(*below, below->writtenPosition, below->writtenRotation);
         }
     }
-    // Bodies that fell asleep in this step rest from now on.
+    // Bodies that fell asleep in this step rest from now on, and are watched for waking.
     for (BodyRecord* b : _awake)
         if (b->movedStep != _stepIndex && b->inWorld && !b->rigidbody->_isKinematic) {
             ++_work.bodiesVisited;
             b->velocityBeforeStep = FromBt(b->body->getLinearVelocity());
+            Watch(*b, true);
         }
     _awake.clear();
     for (BodyRecord* b : _moved)
-        if (!b->rigidbody->_isKinematic)
+        if (!b->rigidbody->_isKinematic) {
             _awake.push_back(b);
+            Watch(*b, false);
+        }
     // Triggers that move with a body, and kinematic bodies carried by one, follow through a full
     // sync; otherwise every transform the step changed was written here and is mirrored already.
     if (!pollNext && _seenStamp != 0)
