@@ -104,11 +104,17 @@ struct Gather final : btDbvt::ICollide {
     std::vector<const btCollisionObject*>& found;
 };
 
-bool CheckRay(const char* query, const Vector3& origin, const Vector3& direction, float maxDistance) {
-    if (IsFinite(origin) && IsFinite(direction) && !std::isnan(maxDistance))
-        return true;
+[[gnu::noinline, gnu::cold]] void RefuseRay(const char* query, const Vector3& origin, const Vector3& direction,
+                                         float maxDistance) {
     Log::Error(std::string("Physics.") + query + ": origin " + Format(origin) + ", direction " +
                Format(direction) + " or distance " + Format(maxDistance) + " is not finite; nothing is hit");
+}
+
+// Inline, with the error out of line: queries come by the hundred every step.
+inline bool CheckRay(const char* query, const Vector3& origin, const Vector3& direction, float maxDistance) {
+    if (IsFinite(origin) && IsFinite(direction) && maxDistance == maxDistance) [[likely]]
+        return true;
+    RefuseRay(query, origin, direction, maxDistance);
     return false;
 }
 
