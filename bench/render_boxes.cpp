@@ -23,11 +23,13 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Texture2D.h"
 
 namespace daub {
 namespace {
 
 constexpr int kBoxes = 400;
+constexpr int kTextureSize = 128;
 
 std::shared_ptr<Mesh> BoxMesh() {
     std::vector<Vector3> vertices, normals;
@@ -71,7 +73,11 @@ void Build() {
         box.AddComponent<MeshFilter>().SetSharedMesh(mesh);
         auto& renderer = box.AddComponent<MeshRenderer>();
         renderer.SetSharedMaterials({shared});
-        // A material of its own, as a painted box has.
+        // A material of its own with a texture of its own, as a painted box has.
+        auto texture = std::make_shared<Texture2D>(kTextureSize, kTextureSize);
+        texture->SetPixel(i % kTextureSize, i / kTextureSize % kTextureSize, Color(0.2f, 0.2f, 0.9f, 1.0f));
+        texture->Apply();
+        renderer.GetMaterial(0).SetTexture("_MainTex", texture);
         renderer.GetMaterial(0).SetColor(
             "_Color", Color(0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f, 0.5f,
                             0.3f + 0.7f * static_cast<float>(i % 11) / 10.0f, 1.0f));

@@ -1,5 +1,7 @@
 #include "platform/core/HeapTuning.h"
 
+#include <cstddef>  // defines __GLIBC__ on glibc, which the check below needs
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -9,11 +11,10 @@ namespace daub {
 void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
     static const bool done = [] {
-        // Keep up to 512 MiB of freed heap instead of trimming it, and serve blocks up to 32 MiB
-        // from the heap instead of fresh mappings that are unmapped again when freed. Setting
-        // either also stops glibc from moving the thresholds by itself.
-        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        // Keep up to 1 GiB of freed heap instead of trimming it. Large blocks stay separate
+        // mappings (glibc's 128 KiB threshold, no longer moved by glibc itself): calloc gets them
+        // zeroed by the kernel, where a recycled heap block would have to be cleared.
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
         return true;
     }();
     (void)done;

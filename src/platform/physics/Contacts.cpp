@@ -57,12 +57,12 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        // Bullet leaves the manifolds of two sleeping objects alone.
-        if (!all && !ObjectAwake(m->getBody0(), world) && !ObjectAwake(m->getBody1(), world))
+        // Empty, it holds no touching pair (a pair that touched before ends below). Bullet leaves
+        // the manifolds of two sleeping objects alone.
+        if (m->getNumContacts() == 0 ||
+            (!all && !ObjectAwake(m->getBody0(), world) && !ObjectAwake(m->getBody1(), world)))
             continue;
         ++read;
-        if (m->getNumContacts() == 0)
-            continue;
         const int index = static_cast<int>(_manifolds.size());
         _manifolds.push_back(m);
         if (!Compound(m->getBody0()) && !Compound(m->getBody1())) {
