@@ -7,7 +7,8 @@
 #   scripts/bench.sh                  every benchmark, 15 interleaved repetitions
 #   scripts/bench.sh physics 5        only bench_physics*, 5 repetitions
 #
-# DAUB_BENCH_CPU picks the core (default 0). Medians of CPU time are plotted and tabulated.
+# DAUB_BENCH_CPU picks the core (default 0); DAUB_BENCH_PLOT_ONLY=1 redraws from the JSON already
+# in build/bench-results/. Medians of CPU time are plotted and tabulated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,9 +25,10 @@ if ! command -v gnuplot >/dev/null; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gnuplot-nox
 fi
 
+mkdir -p "$results" "$plots"
+if [ "${DAUB_BENCH_PLOT_ONLY:-0}" != 1 ]; then
 cmake --preset release >/dev/null
 cmake --build --preset release
-mkdir -p "$results" "$plots"
 
 for exe in build/release/bench/bench_*; do
   name=$(basename "$exe")
@@ -37,6 +39,7 @@ for exe in build/release/bench/bench_*; do
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json
 done
+fi
 
 # "<name> <median cpu time in ms>" for every benchmark of a JSON file.
 medians() {
@@ -44,7 +47,6 @@ medians() {
     /"name":/ { gsub(/[",]/, "", $2); name = $2 }
     /"aggregate_name": "median"/ { median = 1 }
     /"cpu_time":/ { if (median) { gsub(/,/, "", $2); print name, $2 }; median = 0 }
-    /"time_unit":/ { }
   ' "$1" | sed 's/_median / /'
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 #if defined(__GLIBC__)
 TEST(HeapTuningTest, FreeingTheTopOfTheHeapKeepsItMapped) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's; the release preset runs this";
+#endif
     KeepFreedMemoryForReuse();
     KeepFreedMemoryForReuse();  // a second call changes nothing
     // 16 MiB in blocks below the size glibc maps on their own: they come from the heap's top.
