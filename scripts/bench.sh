@@ -76,9 +76,9 @@ for curve in "${curves[@]}"; do
   gnuplot <<EOF
 set terminal pngcairo size 720,420 font "DejaVu Sans,10"
 set output "$plots/$title.png"
-set title "$title: CPU time per item (median of $repetitions)"
+set title "$title: CPU time per item (median of $repetitions)" noenhanced
 set logscale x
-set xlabel "$item"
+set xlabel "$item" noenhanced
 set ylabel "ms per item"
 set yrange [0:*]
 set key top right
