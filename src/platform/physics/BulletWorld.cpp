@@ -198,6 +198,8 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     BodyRecord& b = *record;
     b.slot = _bodies.size();
     const Transform& t = rigidbody.GetTransform();
+    b.transform = &rigidbody.GetTransform();
+    b.kinematic = rigidbody._isKinematic;
     b.parent = t.Parent();
     b.depth = Depth(t);
     b.layer = rigidbody.GetGameObject().Layer();

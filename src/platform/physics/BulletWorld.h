@@ -69,6 +69,10 @@ struct BodyRecord final : WorldEntry, btMotionState {
     void setWorldTransform(const btTransform&) override;
 
     Rigidbody* rigidbody;
+    // The hot path's view of the component, kept here so that a step reads one record per body:
+    // the component's transform (fixed for its life) and whether it is kinematic (ApplyMotionType).
+    Transform* transform = nullptr;
+    bool kinematic = false;
     WorldImpl* world = nullptr;
     std::size_t slot = 0;
     std::uint32_t order = 0;  // index in the world's parents-first list

@@ -214,7 +214,7 @@ void WorldImpl::Step(float seconds) {
     // Sleeping bodies that woke reported themselves (into _woken); the others that may have moved
     // are known. The awake ones go first, in the order of the last step.
     const auto check = [this](BodyRecord* b) {
-        if (b->inWorld && !b->rigidbody->_isKinematic && b->body->isActive())
+        if (b->inWorld && !b->kinematic && b->body->isActive())
             BodyMoved(*b);
     };
     for (BodyRecord* b : _awake)
@@ -233,7 +233,7 @@ void WorldImpl::Step(float seconds) {
 }
 
 void WorldImpl::WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation) {
-    Transform& t = b.rigidbody->GetTransform();
+    Transform& t = *b.transform;
     const Transform* parent = t.Parent();
     if (!parent) {
         t.SetLocalPositionAndRotation(position, rotation);
@@ -304,9 +304,9 @@ void WorldImpl::WriteBack() {
         pollNext = pollNext || b.attachedTriggers > 0;
         for (BodyRecord* below : b.below) {
             if (below->movedStep == _stepIndex || !below->inWorld ||
-                below->rigidbody->GetTransform().Version() == below->version)
+                below->transform->Version() == below->version)
                 continue;
-            if (below->rigidbody->_isKinematic) {
+            if (below->kinematic) {
                 pollNext = true;  // it follows its carried transform in the next step
                 continue;
             }
@@ -317,14 +317,14 @@ void WorldImpl::WriteBack() {
     }
     // Bodies that fell asleep in this step rest from now on, and are watched for waking.
     for (BodyRecord* b : _awake)
-        if (b->movedStep != _stepIndex && b->inWorld && !b->rigidbody->_isKinematic) {
+        if (b->movedStep != _stepIndex && b->inWorld && !b->kinematic) {
             ++_work.bodiesVisited;
             b->velocityBeforeStep = FromBt(b->body->getLinearVelocity());
             Watch(*b, true);
         }
     _awake.clear();
     for (BodyRecord* b : _moved)
-        if (!b->rigidbody->_isKinematic) {
+        if (!b->kinematic) {
             _awake.push_back(b);
             Watch(*b, false);
         }
