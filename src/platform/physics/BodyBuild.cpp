@@ -143,6 +143,7 @@ void WorldImpl::ApplyMotionType(BodyRecord& b) {
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     b.kinematic = b.rigidbody->_isKinematic;
+    InterpolationChanged();
     const auto listed = std::find(_kinematic.begin(), _kinematic.end(), &b);
     if (b.rigidbody->_isKinematic && listed == _kinematic.end())
         _kinematic.push_back(&b);

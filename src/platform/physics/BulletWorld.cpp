@@ -207,6 +207,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     _bodies.push_back(std::move(record));
     _bodiesByDepth.push_back(&b);
     _orderDirty = true;
+    InterpolationChanged();
     MarkDirty(b);
     // Colliders below may have belonged to a body further up, or been static.
     _scratchColliders.clear();
@@ -253,6 +254,7 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
     EraseValue(_moved, b);
     EraseValue(_woken, b);
     EraseValue(_kinematic, b);
+    InterpolationChanged();
     _orderDirty = true;
     _structureDirty = true;
     rigidbody._record = nullptr;

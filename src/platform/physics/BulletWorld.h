@@ -161,6 +161,9 @@ public:
     // the next step even if it was asleep.
     void Touch(BodyRecord& b);
     void BodyMoved(BodyRecord& b);
+    // A body's interpolation (or motion type, or the set of bodies) changed: the frames look again
+    // whether any body interpolates.
+    void InterpolationChanged() { _interpolationKnown = false; }
     void BodyWoke(BodyRecord& b) { _woken.push_back(&b); }
     void Watch(BodyRecord& b, bool watch);
     // The pose of the body's transform that the Bullet body stands for.
@@ -265,6 +268,8 @@ private:
     // ChangeStamp when transforms and layers were last mirrored; 0 makes the next sync look.
     std::uint64_t _seenStamp = 0;
     bool _contactsDirty = true;
+    bool _interpolationKnown = false;
+    bool _anyInterpolated = false;
     StepWork _work;
 
     // Queries.cpp: reused between queries so that they allocate nothing.

@@ -114,6 +114,8 @@ void Rigidbody::SetKinematic(bool kinematic) {
 
 void Rigidbody::SetInterpolation(RigidbodyInterpolation interpolation) {
     _interpolation = interpolation;
+    if (_record)
+        PhysicsWorld::Of(*this).Impl().InterpolationChanged();
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {

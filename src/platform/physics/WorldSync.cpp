@@ -335,11 +335,16 @@ void WorldImpl::WriteBack() {
 }
 
 void WorldImpl::Interpolate(float alpha) {
-    bool any = false;
-    for (const BodyRecord* b : _bodiesByDepth)
-        any = any || (b->inWorld && !b->rigidbody->_isKinematic &&
-                      b->rigidbody->_interpolation == RigidbodyInterpolation::Interpolate);
-    if (!any)
+    // Every frame: a world without interpolated bodies is not walked.
+    if (!_interpolationKnown) {
+        _interpolationKnown = true;
+        _anyInterpolated = false;
+        for (const BodyRecord* b : _bodiesByDepth)
+            _anyInterpolated = _anyInterpolated ||
+                               (!b->rigidbody->_isKinematic &&
+                                b->rigidbody->_interpolation == RigidbodyInterpolation::Interpolate);
+    }
+    if (!_anyInterpolated)
         return;
     for (BodyRecord* b : _bodiesByDepth)
         b->versionBeforeInterpolation = b->rigidbody->GetTransform().Version();
