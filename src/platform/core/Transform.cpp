@@ -6,6 +6,7 @@
 #include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/ChangeStamp.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
@@ -25,9 +26,12 @@ Transform::~Transform() {
     }
     for (Transform* child : _children)
         child->_parent = nullptr;
+    if (!_children.empty())
+        ChangeStamp::Bump();  // the children now stand in world space
 }
 
 void Transform::MarkChanged() {
+    ChangeStamp::Bump();
     _dirty = true;
     ++_version;
     for (Transform* child : _children)
@@ -135,6 +139,12 @@ void Transform::SetLocalPosition(const Vector3& position) {
 void Transform::SetLocalRotation(const Quaternion& rotation) {
     if (!Accepts(rotation, _localRotation, "rotation"))
         return;
+    _localRotation = Quat::Normalize(rotation);
+    MarkChanged();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    _localPosition = position;
     _localRotation = Quat::Normalize(rotation);
     MarkChanged();
 }

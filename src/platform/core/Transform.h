@@ -30,6 +30,8 @@ public:
     void SetLocalPosition(const Vector3& position);
     const Quaternion& LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& rotation);
+    // Both at once: the transform and its descendants are marked changed once, not twice.
+    void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     const Vector3& LocalScale() const { return _localScale; }
     void SetLocalScale(const Vector3& scale);
     Vector3 LocalEulerAngles() const;

@@ -13,6 +13,11 @@ namespace daub {
 
 namespace {
 
+// The world of the engine that was current at the last look-up: the facade's queries come many
+// times a step, and finding a service hashes its type.
+const Engine* g_lastEngine = nullptr;
+PhysicsWorld* g_lastWorld = nullptr;
+
 bool RefuseLayer(const char* query, int layer) {
     if (layer >= 0 && layer < 32)
         return false;
@@ -36,6 +41,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (g_lastWorld == this) {
+        g_lastEngine = nullptr;
+        g_lastWorld = nullptr;
+    }
     _engine.RemoveHook(_stepHook);
     _engine.RemoveHook(_interpolationHook);
 }
@@ -45,7 +54,12 @@ PhysicsWorld& PhysicsWorld::Of(const Component& component) {
 }
 
 PhysicsWorld& PhysicsWorld::Current() {
-    return Engine::Current().Service<PhysicsWorld>();
+    const Engine& engine = Engine::Current();
+    if (&engine != g_lastEngine) {
+        g_lastWorld = &Engine::Current().Service<PhysicsWorld>();  // made on first use
+        g_lastEngine = &engine;
+    }
+    return *g_lastWorld;
 }
 
 void PhysicsWorld::Step(float seconds) {
@@ -53,6 +67,10 @@ void PhysicsWorld::Step(float seconds) {
         return;
     ++_stepCount;
     _impl->Step(seconds);
+}
+
+const StepWork& PhysicsWorld::Work() const {
+    return _impl->Work();
 }
 
 Vector3 PhysicsWorld::Gravity() const {
