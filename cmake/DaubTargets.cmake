@@ -1,6 +1,6 @@
 # One source folder is one library target; its sources are the folder's .cpp files.
 add_library(daub_warnings INTERFACE)
-target_compile_options(daub_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(daub_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Werror)
 
 set(DAUB_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"Swing2", Vector3(3.0f, 0, 0), Vector3(0.0f), false, 45.0f},
                       LimitCase{"TwistHigh", Vector3(0.0f), Vector3(0, -3.0f, 0), true, 40.0f},
                       LimitCase{"TwistLow", Vector3(0.0f), Vector3(0, 3.0f, 0), true, -20.0f}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.name); });
 
 TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
     CreateGround();
