@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "app/daub/ContentTypes.h"
 #include "platform/io/Paths.h"
@@ -56,14 +54,8 @@ bool LoadGameContent(GameContent& content, std::vector<std::string>& errors) {
     }
     // A scene with errors would only show when the level manager reaches it; the validator builds each one
     // without waking it. The list itself has been read without errors above.
-    std::ifstream file(Paths::ContentRoot() / kBuildList);
-    const nlohmann::json list = nlohmann::json::parse(file, nullptr, false);
-    if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
-        return true;
-    for (const auto& scene : list["scenes"])
-        if (scene.is_string())
-            for (std::string& e : ContentValidator::CheckFile(scene.get<std::string>(), content.registry))
-                errors.push_back(std::move(e));
+    for (std::string& e : ContentValidator::CheckBuildScenes(kBuildList, content.registry))
+        errors.push_back(std::move(e));
     return errors.empty();
 }
 

@@ -6,10 +6,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleCollisionHandler.h"
 #include "platform/particles/ParticleCollisionQuery.h"
+#include "platform/particles/ParticleReceiver.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/PhysicsParticleQuery.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/ParticleSystemRenderer.h"
 
 namespace daub {
 
@@ -105,8 +105,8 @@ void ParticleWorld::Deliver(GameObject& target, GameObject& other) {
 
 void ParticleWorld::HandOverToRenderers() {
     for (ParticleSystem* emitter : _emitters) {
-        auto* renderer = emitter->GetGameObject().GetComponent<ParticleSystemRenderer>();
-        if (!renderer)
+        auto* receiver = emitter->GetGameObject().GetComponent<IParticleReceiver>();
+        if (!receiver)
             continue;
         _drawPositions.clear();
         _drawSizes.clear();
@@ -116,8 +116,8 @@ void ParticleWorld::HandOverToRenderers() {
             _drawSizes.push_back(p.size);
             _drawColors.push_back(p.color);
         }
-        renderer->SetLocalSpace(emitter->Main().simulationSpace == ParticleSimulationSpace::Local);
-        renderer->SetParticles(_drawPositions, _drawSizes, _drawColors);
+        receiver->ReceiveParticles(_drawPositions, _drawSizes, _drawColors,
+                                   emitter->Main().simulationSpace == ParticleSimulationSpace::Local);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/GLCommon.h"
 #include "platform/render/GLDevice.h"
 

@@ -23,7 +23,7 @@ namespace {
 class GameScenesTest : public EngineTest {
 protected:
     void SetUp() override {
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path() / "content" / "flow");
+        Paths::SetContentRoot(DAUB_FLOW_CONTENT);
         Settings::SetFolder(data.Path());
         RegisterGameFlowComponents(registry);
         RegisterDiagnosticsComponents(registry);
