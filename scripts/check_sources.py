@@ -6,8 +6,8 @@ include path where any file can reach them:
   private dependency include its headers, and so do the executables' platform seams; game code never does;
 - a platform header that includes an outside library, or a private header, is itself listed as private;
 - a private header is included only by files of its own library;
-- frame slots (phase and order) are named in one table, src/platform/core/FrameOrder.h; nothing else
-  names a phase or makes a slot.
+- frame slots (phase and order) are named in one table, src/platform/core/FrameOrder.h, and each is in its
+  kFrameTable (the order the frame test walks); nothing else names a phase or makes a slot.
 
 The rules file comes from CMake (daub_library's PRIVATE_DEPS and PRIVATE_HEADERS, daub_platform_seams):
   uses <folder> <family>   the folder's library has that outside library as a private dependency
@@ -84,8 +84,19 @@ def platform_folder(relative):
     return None
 
 
+def check_frame_table(root):
+    """Every slot FrameOrder.h declares is in its kFrameTable, which the frame order test walks."""
+    path = root / FRAME_TABLE
+    if not path.is_file():
+        return []
+    text = path.read_text()
+    declared = re.findall(r"inline\s+constexpr\s+FrameSlot\s+(k\w+)", text)
+    listed = set(re.findall(r'NamedSlot\s*\{\s*"[^"]*"\s*,\s*(k\w+)\s*\}', text))
+    return [f"{FRAME_TABLE}: the slot {slot} is missing from kFrameTable" for slot in declared if slot not in listed]
+
+
 def check(root, uses, private, seams):
-    faults = []
+    faults = check_frame_table(root)
     for listed in sorted(private | seams):
         if not (root / listed).is_file():
             faults.append(f"{listed}: listed in the build but there is no such file")

@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/particles/ParticleWorld.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 
@@ -20,9 +20,8 @@ constexpr Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 }
 
 ParticleWorld::ParticleWorld(Engine& engine)
-    : _engine(engine), _hook(AddHook(engine, frame::kParticleStep, [this] {
-          Step(_engine.GetClock().fixedDeltaTime);
-      })) {
+    : _engine(engine),
+      _hook(AddHook(engine, frame::kParticleStep, [this] { Step(_engine.GetClock().fixedDeltaTime); })) {
     _handOverHook = AddHook(engine, frame::kParticleHandOver, [this] { HandOverToRenderers(); });
     _physicsQuery = std::make_unique<PhysicsParticleQuery>(engine);
     _query = _physicsQuery.get();

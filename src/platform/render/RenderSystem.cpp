@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

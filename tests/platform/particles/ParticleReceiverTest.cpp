@@ -39,12 +39,12 @@ Particle Still(Vector3 position, float size, Color color) {
 class ParticleReceiverTest : public ParticleTest {};
 
 TEST_F(ParticleReceiverTest, TheReceiverOnTheEmittersObjectGetsEveryLiveParticleOncePerFrame) {
-    ParticleSystem& emitter = MakeEmitter("Spray", [](ParticleSystem& e) {
-        e.Main().simulationSpace = ParticleSimulationSpace::World;
-    });
+    ParticleSystem& emitter = MakeEmitter(
+        "Spray", [](ParticleSystem& e) { e.Main().simulationSpace = ParticleSimulationSpace::World; });
     auto& receiver = emitter.GetGameObject().AddComponent<ReceiverRecorder>();
     const Color red(0.9f, 0.1f, 0.2f, 0.5f), blue(0.1f, 0.2f, 0.8f, 1.0f);
-    const std::vector<Particle> live{Still({1.5f, 2.0f, -3.0f}, 0.25f, red), Still({-0.5f, 4.0f, 7.0f}, 0.75f, blue)};
+    const std::vector<Particle> live{Still({1.5f, 2.0f, -3.0f}, 0.25f, red),
+                                     Still({-0.5f, 4.0f, 7.0f}, 0.75f, blue)};
     emitter.SetParticles(live);
     Step(3);
     EXPECT_EQ(receiver.calls, 3);
@@ -58,9 +58,8 @@ TEST_F(ParticleReceiverTest, TheReceiverOnTheEmittersObjectGetsEveryLiveParticle
 }
 
 TEST_F(ParticleReceiverTest, ALocallySimulatingEmitterSaysSoWithItsParticles) {
-    ParticleSystem& emitter = MakeEmitter("Local", [](ParticleSystem& e) {
-        e.Main().simulationSpace = ParticleSimulationSpace::Local;
-    });
+    ParticleSystem& emitter = MakeEmitter(
+        "Local", [](ParticleSystem& e) { e.Main().simulationSpace = ParticleSimulationSpace::Local; });
     auto& receiver = emitter.GetGameObject().AddComponent<ReceiverRecorder>();
     emitter.SetParticles(std::vector<Particle>{Still({0.5f, 0.0f, 0.0f}, 1.0f, Color::White())});
     Step();

@@ -53,7 +53,8 @@ TEST_F(ContentValidatorTest, EveryContentFileIsCheckedByItsKindAndEveryErrorList
 
 TEST_F(ContentValidatorTest, TheScenesOfABuildListAreCheckedInTheListsOrder) {
     Write("scenes/Manager.json", R"({"kind": "scene", "objects": [{"name": "M", "layer": 40}]})");
-    Write("scenes/Level.json", R"({"kind": "scene", "objects": [{"name": "L", "components": [{"type": "Nope"}]}]})");
+    Write("scenes/Level.json",
+          R"({"kind": "scene", "objects": [{"name": "L", "components": [{"type": "Nope"}]}]})");
     Write("scenes/Fine.json", R"({"kind": "scene", "objects": [{"name": "F"}]})");
     Write("build.json",
           R"({"kind": "build", "scenes": ["scenes/Level.json", "scenes/Fine.json", "scenes/Manager.json"]})");
@@ -83,8 +84,7 @@ TEST(GameContentTest, TheGameFlowContentHasNoErrors) {
     RegisterDiagnosticsComponents(registry);
     RegisterAnimationComponents(registry);
     Paths::SetContentRoot({});
-    for (const char* file :
-         {"scenes/Manager.json", "prefabs/LevelButtons.json"}) {
+    for (const char* file : {"scenes/Manager.json", "prefabs/LevelButtons.json"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ContentValidator::CheckFile(file, registry), std::vector<std::string>{});
     }
