@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the C++ files changed on this branch against the root .clang-format: changed since the merge base
 # with main (origin/main on a fresh clone), or since the previous commit on main itself, with uncommitted
-# changes included. `scripts/check_format.sh --fix` formats them instead.
+# changes and new files included. `scripts/check_format.sh --fix` formats them instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,8 +27,10 @@ if [ -z "$base" ]; then
     exit 0
 fi
 
-mapfile -t files < <(git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h' '*.hpp' '*.cc' |
-                     grep -v '/fixtures/' || true)
+patterns=('*.cpp' '*.h' '*.hpp' '*.cc')
+mapfile -t files < <({ git diff --name-only --diff-filter=ACMR "$base" -- "${patterns[@]}"
+                       git ls-files --others --exclude-standard -- "${patterns[@]}"; } |
+                     grep -v '/fixtures/' | sort -u || true)
 if [ ${#files[@]} -eq 0 ]; then
     echo "check_format: no C++ file changed since $(git rev-parse --short "$base")"
     exit 0

@@ -41,7 +41,8 @@ TEST_F(FrameOrderTest, HooksAddedThroughTheSlotsRunInTheTablesOrder) {
     Step();  // Awake, Start and the first frame's calls are not what is measured
     // Added last slot first, so that the order of adding cannot pass for the table's.
     for (auto it = frame::kFrameTable.rbegin(); it != frame::kFrameTable.rend(); ++it)
-        hooks.push_back(AddHook(engine, it->slot, [this, name = std::string(it->name)] { journal.Add(name); }));
+        hooks.push_back(
+            AddHook(engine, it->slot, [this, name = std::string(it->name)] { journal.Add(name); }));
     journal.Clear();
     Step();  // one frame of exactly one fixed step
 
