@@ -20,13 +20,24 @@ function(_daub_dependency_families dep out)
   set(${out} ${families} PARENT_SCOPE)
 endfunction()
 
-# daub_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [PRIVATE_HEADERS <headers>...])
+# daub_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [PRIVATE_HEADERS <headers>...]
+#              [NATIVE_ONLY <files>...] [WEB_ONLY <files>...])
 # DEPS are part of the library's interface; PRIVATE_DEPS are used by its sources only (the outside
 # libraries: JSON, Bullet, GL, EGL, SDL). PRIVATE_HEADERS are the folder's headers that no other
 # library may include: every header that includes a private dependency, or another private header.
+# The browser build leaves out the desktop's window and context files and the desktop leaves out the
+# browser's.
 function(daub_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PRIVATE_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PRIVATE_HEADERS;NATIVE_ONLY;WEB_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    set(left_out ${ARG_NATIVE_ONLY})
+  else()
+    set(left_out ${ARG_WEB_ONLY})
+  endif()
+  foreach(file ${left_out})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${DAUB_SOURCE_ROOT})
@@ -72,6 +83,8 @@ function(daub_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Fixtures beside the test sources; __FILE__ is relative when the compiler cache rewrites paths.
+  target_compile_definitions(${name} PRIVATE DAUB_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} daub_testing GTest::gtest GTest::gmock daub_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "DAUB_ASSETS=${CMAKE_SOURCE_DIR}/assets;${DAUB_TEST_ENV}")

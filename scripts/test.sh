@@ -13,3 +13,5 @@ ctest --preset dev
 # The tests ran under gcc with the sanitizers above; clang adds its own warnings, so it only builds.
 cmake --preset clang
 cmake --build --preset clang
+# The browser build, played in headless Chromium.
+scripts/web-test.sh

@@ -147,6 +147,15 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateHeadless(const HeadlessOpt
     return device;
 }
 
+std::unique_ptr<GLDevice> GLDevice::MakeForCanvas(const std::string& selector) {
+    Log::Error("GraphicsDevice: no page canvas '" + selector + "' outside a browser");
+    return nullptr;
+}
+
+std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateForCanvas(const std::string& selector) {
+    return GLDevice::MakeForCanvas(selector);
+}
+
 std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateWindowed(SDL_Window* window) {
     if (Current()) {
         Log::Error("GraphicsDevice: a device exists already; one device per process");
@@ -164,28 +173,6 @@ GLDevice::GLDevice(std::unique_ptr<Context> context, int width, int height, bool
 }
 
 GLDevice::~GLDevice() = default;
-
-bool GLDevice::Activate() {
-    if (!Register())
-        return false;
-    Screen::SetSize(_width, _height);
-    return true;
-}
-
-void GLDevice::QueryCaps(bool floatTargets) {
-    _caps.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    _caps.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool floatBuffers = gl::HasExtension("GL_EXT_color_buffer_float");
-    _caps.floatColorTargets = floatTargets && floatBuffers;
-    _caps.halfColorTargets =
-        floatTargets && (floatBuffers || gl::HasExtension("GL_EXT_color_buffer_half_float"));
-    _caps.floatLinearFilter = gl::HasExtension("GL_OES_texture_float_linear");
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_caps.maxTextureSize);
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &_caps.maxVertexUniformVectors);
-    glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_VECTORS, &_caps.maxFragmentUniformVectors);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-}
 
 void GLDevice::Present(GpuId framebuffer, int width, int height) {
     if (!_context->window)

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES 3 device: one GL context, made current for the device's life. The context is an
-// EGL surfaceless one (headless: every frame goes into framebuffer objects) or an SDL window's.
+// EGL surfaceless one (headless: every frame goes into framebuffer objects), an SDL window's or, in a
+// browser, a canvas's WebGL 2 context.
 #include <unordered_map>
 
 #include "platform/render/GraphicsDevice.h"
@@ -9,12 +10,13 @@ namespace daub {
 
 class GLDevice final : public GraphicsDevice {
 public:
-    struct Context;  // EGL or SDL handles; defined where the headers are
+    struct Context;  // EGL, SDL or browser handles; defined where the headers are
     GLDevice(std::unique_ptr<Context> context, int width, int height, bool floatTargets);
     ~GLDevice() override;
 
     static std::unique_ptr<GLDevice> MakeHeadless(const HeadlessOptions& options);
     static std::unique_ptr<GLDevice> MakeWindowed(SDL_Window* window);
+    static std::unique_ptr<GLDevice> MakeForCanvas(const std::string& selector);
     bool Activate();
 
     bool IsNull() const override { return false; }

@@ -128,6 +128,9 @@ public:
     static std::unique_ptr<GraphicsDevice> CreateWindowed(SDL_Window* window);
     // Asks SDL for an OpenGL ES 3.0 context; call before creating the window.
     static void ConfigureWindowAttributes();
+    // The WebGL 2 context of a page's canvas (a CSS selector such as "#canvas"); frames are presented to
+    // the canvas. Null with an error outside a browser or where the page has no WebGL 2.
+    static std::unique_ptr<GraphicsDevice> CreateForCanvas(const std::string& selector);
 
     // The process's device, or null before one is made.
     static GraphicsDevice* Current();

@@ -1,6 +1,9 @@
 #include "platform/render/ShaderParser.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <sstream>
 #include <unordered_map>
 
@@ -24,8 +27,21 @@ std::string Lower(std::string s) {
 
 bool ParseFloat(const std::string& s, float& out) {
     const char* end = s.data() + s.size();
+#if defined(__cpp_lib_to_chars)
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+#else
+    // Libraries without float from_chars (the browser's); numbers in shader files are plain decimals.
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])))
+        return false;
+    char* stop = nullptr;
+    errno = 0;
+    const float value = std::strtof(s.c_str(), &stop);
+    if (stop != end || errno == ERANGE)
+        return false;
+    out = value;
+    return true;
+#endif
 }
 
 bool ParseOnOff(const std::string& s, bool& out) {

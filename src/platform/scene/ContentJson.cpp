@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -168,8 +169,18 @@ std::string NormalPath(std::string_view path) {
 
 Json FloatJson(float value) {
     char buffer[32];
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     *result.ptr = '\0';
+#else
+    // Libraries without float to_chars (the browser's): the fewest digits that read back the same float,
+    // which is what to_chars gives.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value)
+            break;
+    }
+#endif
     return Json(std::strtod(buffer, nullptr));
 }
 

@@ -29,6 +29,9 @@ TEST_P(ScalarCurveTest, SamplesBetweenAndBeyondKeys) {
 const std::vector<std::pair<float, float>> kRamp = {{0.0f, 0.0f}, {1.0f, 10.0f}, {2.0f, 20.0f}};
 const std::vector<std::pair<float, float>> kTwo = {{0.0f, 0.0f}, {1.0f, 10.0f}};
 const std::vector<std::pair<float, float>> kBent = {{0.0f, 0.0f}, {1.0f, 10.0f}, {2.0f, 30.0f}};
+// Keys half a second and a second apart: the inner slope is (30 - 0) / 1.5 = 20 per second, and each
+// segment scales its tangents by its own length.
+const std::vector<std::pair<float, float>> kUneven = {{0.0f, 0.0f}, {0.5f, 10.0f}, {1.5f, 30.0f}};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ScalarCurveTest,
@@ -43,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScalarCase{"smooth halfway", Interpolation::Smooth, kTwo, 0.5f, 5.0f},
                       // The inner key takes the slope of its neighbours: (30 - 0) / 2.
                       ScalarCase{"smooth follows the neighbours' slope", Interpolation::Smooth, kBent, 0.5f,
-                                 3.125f}));
+                                 3.125f},
+                      ScalarCase{"smooth inside a short segment", Interpolation::Smooth, kUneven, 0.25f, 3.75f},
+                      ScalarCase{"smooth inside a long segment", Interpolation::Smooth, kUneven, 1.0f, 22.5f},
+                      ScalarCase{"linear inside an uneven segment", Interpolation::Linear, kUneven, 1.0f,
+                                 20.0f}));
 
 TEST(AnimationCurveTest, SmoothKeepsItsSpeedAcrossAnInnerKey) {
     AnimationCurve curve(AnimValueKind::Float, Interpolation::Smooth);

@@ -159,6 +159,43 @@ TEST_F(AnimatorStatesTest, ExitTimeWaitsForTheGivenShareOfThePass) {
     EXPECT_TRUE(animator->IsInState("Rest"));
 }
 
+// Frames of 1/8 s add up exactly, so the frame that reaches a boundary lands on it.
+constexpr float kExactFrame = 0.125f;
+
+TEST_F(AnimatorStatesTest, ExitTimeFiresOnTheFrameThatReachesIt) {
+    animator->SetController(Build({"Hero",
+                                   {},
+                                   {StateOf("Swing", SlideClip("Swing", "Hips", 0.0f, 1.0f, 0.5f, true)),
+                                    StateOf("Rest", HoldClip("Rest", "Hips", 7.0f))},
+                                   {AtExit("Swing", "Rest", 1.5f)},
+                                   ""}));
+    engine.RunFrames(5, kExactFrame);  // 0.625 s: 1.25 passes
+    EXPECT_TRUE(animator->IsInState("Swing"));
+    engine.RunFrames(1, kExactFrame);  // 0.75 s: exactly 1.5 passes
+    EXPECT_TRUE(animator->IsInState("Rest"));
+}
+
+TEST_F(AnimatorStatesTest, CrossFadeEndsOnTheFrameItsDurationIsReached) {
+    AnimatorControllerSettings settings{
+        "Hero",
+        {{"Go", AnimatorParameterType::Bool}},
+        {StateOf("Stand", HoldClip("Stand", "Hips", 0.0f)), StateOf("Walk", HoldClip("Walk", "Hips", 8.0f))},
+        {Transition("Stand", "Walk", {{"Go"}}, 0.25f)},
+        ""};
+    animator->SetController(Build(settings));
+    engine.RunFrames(1, kExactFrame);
+    animator->SetBool("Go", true);
+    engine.RunFrames(1, kExactFrame);  // the fade begins
+    ASSERT_TRUE(animator->IsInTransition());
+    engine.RunFrames(1, kExactFrame);  // 0.125 s of 0.25 s
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_NEAR(HipsX(), 4.0f, 1e-4f);
+    engine.RunFrames(1, kExactFrame);  // exactly 0.25 s
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_TRUE(animator->IsInState("Walk"));
+    EXPECT_EQ(HipsX(), 8.0f);
+}
+
 TEST_F(AnimatorStatesTest, CrossFadeBlendsTheTwoPoses) {
     AnimationClip stand("Stand", 1.0f, true);
     stand.AddTransformCurve("Hips", "localPosition", Interpolation::Linear).Key(0.0f, Vector3(0, 0, 0));

@@ -148,6 +148,20 @@ TEST_F(RoutineTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
     EXPECT_EQ(runner.journal.Entries(), (std::vector<std::string>{"real@5", "game@10"}));
 }
 
+TEST_F(RoutineTest, RealTimeWaitsCountFromRealTimeOnceGameTimeHasFallenBehind) {
+    Time::SetTimeScale(0.5f);
+    Step(5);
+    engine.Step(1.0f);  // a long frame: game time takes a clamped third of it, real time all of it
+    Time::SetTimeScale(1.0f);
+    ASSERT_GT(Time::RealTimeSinceStartup() - Time::GameTime(), 0.5f);
+    const std::uint64_t start = Time::FrameCount();
+    runner.StartRoutine(runner.WaitReal(0.1f));
+    Step(4);
+    EXPECT_TRUE(runner.journal.Entries().empty());
+    Step();
+    EXPECT_EQ(runner.journal.Entries(), (std::vector<std::string>{"real@" + std::to_string(start + 5)}));
+}
+
 TEST_F(RoutineTest, FixedStepWaitResumesInsideTheNextPhysicsStep) {
     runner.StartRoutine(runner.WaitFixed());
     EXPECT_TRUE(runner.journal.Entries().empty());

@@ -90,6 +90,29 @@ TEST_F(TransformTest, ChildFollowsParentAndReparentingKeepsWorldPlacement) {
     EXPECT_NEAR(child.Forward().x, 1.0f, 1e-5f);  // now it inherits the parent's yaw
 }
 
+TEST_F(TransformTest, SiblingIndexMovesAChildWithinItsParentAndClampsToTheEnds) {
+    Transform& parent = Create("p").GetTransform();
+    for (const char* name : {"A", "B", "C", "D"})
+        Create(name, &parent);
+    const auto order = [&] {
+        std::string names;
+        for (int i = 0; i < parent.ChildCount(); ++i)
+            names += parent.GetChild(i)->Name();
+        return names;
+    };
+    struct Move {
+        const char* child;
+        int index;
+        const char* expected;
+    };
+    const Move moves[] = {{"C", 0, "CABD"}, {"A", 2, "CBAD"}, {"C", 10, "BADC"}, {"D", -3, "DBAC"},
+                          {"A", 3, "DBCA"}};
+    for (const Move& m : moves) {
+        parent.Find(m.child)->SetSiblingIndex(m.index);
+        EXPECT_EQ(order(), m.expected) << m.child << " to " << m.index;
+    }
+}
+
 TEST_F(TransformTest, ParentingCyclesAreRefused) {
     Transform& a = Create("a").GetTransform();
     Transform& b = Create("b", &a).GetTransform();

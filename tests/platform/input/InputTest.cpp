@@ -33,6 +33,18 @@ TEST_F(InputTest, PressHoldReleaseGiveOneDownAndOneUpFrame) {
     EXPECT_EQ(Input::PointerPosition(), Vector2(12, 22));
 }
 
+TEST_F(InputTest, ASecondPressWhileDownGivesNoSecondDownFrame) {
+    input.Push({PointerEventKind::Press, {10, 20}});
+    Step();
+    ASSERT_EQ(StateText(), "DH-");
+    input.Push({PointerEventKind::Press, {30, 40}});
+    Step();
+    EXPECT_EQ(StateText(), "-H-");
+    input.Push({PointerEventKind::Release, {30, 40}});
+    Step();
+    EXPECT_EQ(StateText(), "--U");
+}
+
 TEST_F(InputTest, TapWithinOneFrameIsDownHeldAndUpInThatFrameOnly) {
     input.Push({PointerEventKind::Press, {1, 1}});
     input.Push({PointerEventKind::Release, {1, 1}});

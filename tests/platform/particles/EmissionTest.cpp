@@ -92,6 +92,20 @@ TEST_F(EmissionTest, BurstCyclesRepeatAtTheirInterval) {
     }
 }
 
+TEST_F(EmissionTest, BurstWithoutAnIntervalFiresOnceWhateverItsCycles) {
+    ParticleSystem& emitter = MakeEmitter("Single", [](ParticleSystem& ps) {
+        ps.Main().looping = false;
+        ps.Main().duration = 1.0f;
+        ps.Main().startLifetime = 10.0f;
+        ps.Emission().bursts = {Burst(5, 0.0f, 3, 0.0f)};
+    });
+    emitter.Play();
+    Step();  // the burst sits at the very start of the first frame's window
+    EXPECT_EQ(emitter.ParticleCount(), 5);
+    Step(60);
+    EXPECT_EQ(emitter.ParticleCount(), 5);
+}
+
 TEST_F(EmissionTest, NonLoopingEmitterEndsEmissionAtItsDuration) {
     ParticleSystem& emitter = MakeEmitter("Once", [](ParticleSystem& ps) {
         ps.Main().duration = 1.0f;

@@ -103,9 +103,11 @@ TEST_F(MotionTest, ShapesPlaceAndAimTheirParticles) {
     const ShapeCase cases[] = {
         {"cone", ParticleShapeType::Cone,
          [](const Vector3& p, const Vector3& d) {
-             // 25 degrees, radius 1: on the base disc, leaning out no more than the angle.
-             return std::fabs(p.z) < 1e-5f && glm::length(Vector2(p)) <= 1.0f + 1e-5f &&
-                    Vec3::Angle(d, Vector3Consts::Forward) <= 25.0f + 1e-3f &&
+             // 25 degrees, radius 1: on the base disc, leaning out in proportion to the birth radius
+             // (the rim leans by the whole angle, the centre not at all).
+             const float radius = glm::length(Vector2(p));
+             return std::fabs(p.z) < 1e-5f && radius <= 1.0f + 1e-5f &&
+                    std::fabs(Vec3::Angle(d, Vector3Consts::Forward) - 25.0f * radius) < 0.05f &&
                     glm::dot(Vector2(p), Vector2(d)) >= -1e-6f;
          }},
         {"sphere", ParticleShapeType::Sphere,

@@ -37,6 +37,18 @@ TEST_F(KinematicTest, FollowsItsTransformAndPushesDynamicBodies) {
     EXPECT_NEAR(pusher.GetTransform().Position().y, 0.5f, 1e-5f);
 }
 
+TEST_F(KinematicTest, SettingTheVelocityOfAKinematicBodyIsIgnored) {
+    GameObject& lift = CreateBox("Lift", Vector3(2.0f, 3.0f, -1.0f));
+    Body(lift).SetKinematic(true);
+    Step();
+    Body(lift).SetVelocity(Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Body(lift).Velocity(), Vector3(0.0f));
+    Step(10);
+    EXPECT_EQ(lift.GetTransform().Position(), Vector3(2.0f, 3.0f, -1.0f));
+    EXPECT_EQ(Body(lift).Position(), Vector3(2.0f, 3.0f, -1.0f));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(KinematicTest, MovePositionSweepsTheBodyAndItsTransformFollows) {
     GameObject& paddle = CreateBox("Paddle", Vector3(0.0f));
     Body(paddle).SetKinematic(true);

@@ -42,11 +42,15 @@ TEST_F(QueryTest, OverlapSphereReturnsOnlyTheMaskedLayersWithinTheRadius) {
 }
 
 TEST_F(QueryTest, OverlapSphereCountsTouchingShapesAndNotNearMisses) {
-    CreateBox("Touching", Vector3(1.4f, 0.0f, 0.0f), Vector3(1.0f), 0.0f);  // face at 0.9
-    CreateBox("Missed", Vector3(-1.6f, 0.0f, 0.0f), Vector3(1.0f), 0.0f);   // face at 1.1
-    CreateSphere("Ball", Vector3(0.0f, 0.0f, 1.45f), 0.5f, 0.0f);           // surface at 0.95
+    CreateBox("Overlapping", Vector3(1.4f, 0.0f, 0.0f), Vector3(1.0f), 0.0f);  // face at 0.9
+    CreateBox("Missed", Vector3(-1.6f, 0.0f, 0.0f), Vector3(1.0f), 0.0f);      // face at 1.1
+    CreateSphere("Ball", Vector3(0.0f, 0.0f, 1.45f), 0.5f, 0.0f);              // surface at 0.95
+    // Exactly on the query sphere's surface: distance 0 counts as touching.
+    CreateBox("TouchingBox", Vector3(0.0f, 1.5f, 0.0f), Vector3(1.0f), 0.0f);      // face at 1.0
+    CreateSphere("TouchingBall", Vector3(0.0f, 0.0f, -1.5f), 0.5f, 0.0f);          // surface at 1.0
+    CreateSphere("MissedBall", Vector3(0.0f, -1.5f, 0.0f), 0.499f, 0.0f);          // surface at 1.001
     EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0.0f), 1.0f)),
-              (std::vector<std::string>{"Ball", "Touching"}));
+              (std::vector<std::string>{"Ball", "Overlapping", "TouchingBall", "TouchingBox"}));
 }
 
 TEST_F(QueryTest, TheFillingOverlapReusesTheCallersList) {
@@ -79,6 +83,16 @@ TEST_F(QueryTest, RaycastFindsTheNearestMaskedColliderWithinTheDistance) {
     EXPECT_FALSE(Physics::Raycast(Vector3(0.0f), forward, 4.4f));
     EXPECT_TRUE(Physics::Raycast(Vector3(0.0f), forward));
     EXPECT_FALSE(Physics::Raycast(Vector3(0.0f), -forward));
+}
+
+TEST_F(QueryTest, RaysWithoutADistanceReachFarBeyondEveryUsualLimit) {
+    CreateBox("Distant", Vector3(0.0f, 0.0f, 5000.0f), Vector3(10.0f), 0.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0.0f), Vector3(0, 0, 1), Physics::Unlimited, hit));
+    EXPECT_EQ(hit.collider->Name(), "Distant");
+    EXPECT_NEAR(hit.distance, 4995.0f, 0.01f);
+    EXPECT_TRUE(Physics::Raycast(Vector3(0.0f), Vector3(0, 0, 1)));
+    EXPECT_FALSE(Physics::Raycast(Vector3(0.0f), Vector3(0, 0, 1), 4990.0f));
 }
 
 TEST_F(QueryTest, TriggersAreHitUnlessQueriesAreToldToSkipThem) {

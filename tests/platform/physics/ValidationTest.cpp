@@ -106,6 +106,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ShapeValueTest : public PhysicsTest {};
 
+TEST_F(ShapeValueTest, JointLimitsAtTheEndsOfTheirRangesAreAccepted) {
+    GameObject& ball = CreateSphere("Ball", Vector3(0.0f));
+    auto& joint = ball.AddComponent<CharacterJoint>();
+    using Setter = void (CharacterJoint::*)(float);
+    using Getter = float (CharacterJoint::*)() const;
+    struct End {
+        Setter set;
+        Getter get;
+        float value;
+    };
+    const End ends[] = {{&CharacterJoint::SetSwing1Limit, &CharacterJoint::Swing1Limit, 0.0f},
+                        {&CharacterJoint::SetSwing1Limit, &CharacterJoint::Swing1Limit, 180.0f},
+                        {&CharacterJoint::SetSwing2Limit, &CharacterJoint::Swing2Limit, 0.0f},
+                        {&CharacterJoint::SetSwing2Limit, &CharacterJoint::Swing2Limit, 180.0f},
+                        {&CharacterJoint::SetLowTwistLimit, &CharacterJoint::LowTwistLimit, -180.0f},
+                        {&CharacterJoint::SetLowTwistLimit, &CharacterJoint::LowTwistLimit, 180.0f},
+                        {&CharacterJoint::SetHighTwistLimit, &CharacterJoint::HighTwistLimit, -180.0f},
+                        {&CharacterJoint::SetHighTwistLimit, &CharacterJoint::HighTwistLimit, 180.0f}};
+    for (const End& end : ends) {
+        (joint.*end.set)(end.value);
+        EXPECT_EQ((joint.*end.get)(), end.value);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+    // Just past each end is refused and the limit stays.
+    joint.SetSwing2Limit(-0.01f);
+    joint.SetHighTwistLimit(180.01f);
+    joint.SetLowTwistLimit(-180.01f);
+    EXPECT_EQ(joint.Swing2Limit(), 180.0f);
+    EXPECT_EQ(joint.HighTwistLimit(), 180.0f);
+    EXPECT_EQ(joint.LowTwistLimit(), 180.0f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+}
+
 TEST_F(ShapeValueTest, BadShapeSettingsKeepTheOldOnes) {
     GameObject& object = Create("Shapes");
     auto& box = object.AddComponent<BoxCollider>();

@@ -170,3 +170,23 @@ TEST_F(CommandBufferTest, ATargetThatIsNoRenderTextureIsAnErrorAndDrawsNothing) 
 
 }  // namespace
 }  // namespace daub::testing
+
+namespace daub::testing {
+namespace {
+
+TEST(CommandBufferPoolTest, AReleasedBufferIsHandedOutAgainEmptyAndRenamed) {
+    CommandBuffer& first = CommandBufferPool::Get("Paint");
+    first.ClearRenderTarget(true, true, Color::Black());
+    CommandBuffer& second = CommandBufferPool::Get("Blur");
+    EXPECT_NE(&first, &second);  // both in use: two buffers
+    CommandBufferPool::Release(first);
+    CommandBuffer& again = CommandBufferPool::Get("Copy");
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(again.CommandCount(), 0);
+    EXPECT_EQ(again.Name(), "Copy");
+    CommandBufferPool::Release(again);
+    CommandBufferPool::Release(second);
+}
+
+}  // namespace
+}  // namespace daub::testing

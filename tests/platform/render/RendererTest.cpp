@@ -71,6 +71,10 @@ TEST_F(RendererTest, OnlyRenderersACameraSawInTheLastFrameAreVisible) {
     MeshRenderer& behind = MakeRenderer("Behind", MakeCube(1), UnlitMaterial(Color::Red()), {0, 0, -8});
     MeshRenderer& aside = MakeRenderer("Aside", MakeCube(1), UnlitMaterial(Color::Red()), {30, 0, 0});
     MeshRenderer& masked = MakeRenderer("Masked", MakeCube(1), UnlitMaterial(Color::Red()), {0, 1, 0});
+    // Straight ahead but past the far plane (a unit cube 2.5 beyond it).
+    camera.SetFarClipPlane(50.0f);
+    MeshRenderer& beyond = MakeRenderer("Beyond", MakeCube(1), UnlitMaterial(Color::Red()), {0, 0, 48.5f});
+    MeshRenderer& justInside = MakeRenderer("JustInside", MakeCube(1), UnlitMaterial(Color::Red()), {0, 0, 45.5f});
     masked.GetGameObject().SetLayer(5);
     camera.SetCullingMask(~(1u << 5));
     EXPECT_FALSE(inView.IsVisible());  // nothing rendered yet
@@ -79,6 +83,8 @@ TEST_F(RendererTest, OnlyRenderersACameraSawInTheLastFrameAreVisible) {
     EXPECT_FALSE(behind.IsVisible());
     EXPECT_FALSE(aside.IsVisible());
     EXPECT_FALSE(masked.IsVisible());
+    EXPECT_FALSE(beyond.IsVisible());
+    EXPECT_TRUE(justInside.IsVisible());
 
     inView.GetTransform().SetPosition({0, 0, -8});
     aside.GetTransform().SetPosition({0.5f, 0, 2});

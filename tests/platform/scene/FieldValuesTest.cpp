@@ -107,10 +107,25 @@ TEST_F(FieldValuesTest, FieldsAreSetBeforeAwakeAndUnnamedFieldsKeepTheirDefaults
     EXPECT_EQ(Find("A")->Tag(), "Untagged");
 }
 
+TEST_F(FieldValuesTest, ValuesExactlyAtTheirLimitsLoad) {
+    ASSERT_TRUE(LoadScene(R"({"kind": "scene", "objects": [{"name": "A", "components": [
+        {"type": "Probe", "fields": {"_count": -2147483648, "_colors": {
+            "colorKeys": [{"time": 0}, {"time": 0.1}, {"time": 0.2}, {"time": 0.3}, {"time": 0.4}, {"time": 0.5},
+                          {"time": 0.6}, {"time": 1, "color": [0, 0, 1]}],
+            "alphaKeys": [{"time": 0}, {"time": 0.1}, {"time": 0.2}, {"time": 0.3}, {"time": 0.4}, {"time": 0.5},
+                          {"time": 0.6}, {"time": 1, "alpha": 0.25}]}}}]}]})"));
+    const Probe& p = *Find("A")->GetComponent<Probe>();
+    EXPECT_EQ(p._count, -2147483647 - 1);
+    EXPECT_EQ(p._colors.ColorKeys().size(), 8u);
+    EXPECT_EQ(p._colors.AlphaKeys().size(), 8u);
+    EXPECT_EQ(p._colors.Evaluate(1.0f), Color(0, 0, 1, 0.25f));
+}
+
 TEST_F(FieldValuesTest, HierarchyKeepsFileOrderWhetherNestedOrLinkedByParent) {
     ASSERT_TRUE(LoadScene(R"({"kind": "scene", "objects": [
         {"name": "Linked", "parent": "second", "transform": {"position": [0, 1, 0]}},
-        {"name": "Root", "children": [{"name": "First"}, {"id": "second", "name": "Second", "children": [{"name": "Deep"}]}]},
+        {"name": "Root", "transform": {"position": [5, 0, 0]}, "children": [{"name": "First"},
+            {"id": "second", "name": "Second", "transform": {"position": [0, 0, 3]}, "children": [{"name": "Deep"}]}]},
         {"name": "Free"}
     ]})"));
     Transform& root = Find("Root")->GetTransform();
@@ -121,7 +136,9 @@ TEST_F(FieldValuesTest, HierarchyKeepsFileOrderWhetherNestedOrLinkedByParent) {
     ASSERT_EQ(second.ChildCount(), 2);  // the nested child first, then the one linked by id
     EXPECT_EQ(second.GetChild(0)->GetGameObject().Name(), "Deep");
     EXPECT_EQ(second.GetChild(1)->GetGameObject().Name(), "Linked");
-    EXPECT_EQ(second.GetChild(1)->LocalPosition(), Vector3(0, 1, 0));  // placements are local to the parent
+    // Placements are local to the parent, which sits off the origin so that local and world differ.
+    EXPECT_EQ(second.GetChild(1)->LocalPosition(), Vector3(0, 1, 0));
+    EXPECT_EQ(second.GetChild(1)->Position(), Vector3(5, 1, 3));
     std::vector<std::string> roots;
     for (GameObject* r : engine.Scenes().Active().RootGameObjects())
         roots.push_back(r->Name());

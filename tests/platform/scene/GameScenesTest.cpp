@@ -23,7 +23,7 @@ namespace {
 class GameScenesTest : public EngineTest {
 protected:
     void SetUp() override {
-        Paths::SetContentRoot(DAUB_FLOW_CONTENT);
+        Paths::SetContentRoot(std::filesystem::path(DAUB_TEST_SOURCE_DIR) / "content" / "flow");
         Settings::SetFolder(data.Path());
         RegisterGameFlowComponents(registry);
         RegisterDiagnosticsComponents(registry);

@@ -100,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"scenes/Test.json: $.objects[0].components[0].fields._count: 3000000000 is out of range "
                    "(expected "
                    "an integer from -2147483648 to 2147483647)"}},
+        ErrorCase{"IntegerTooSmall",
+                  WithFields("Probe", R"({"_count": -2147483649})"),
+                  {"scenes/Test.json: $.objects[0].components[0].fields._count: -2147483649 is out of range "
+                   "(expected an integer from -2147483648 to 2147483647)"}},
         ErrorCase{"UnknownEnumValue",
                   WithFields("Probe", R"({"_mood": "Happy"})"),
                   {"scenes/Test.json: $.objects[0].components[0].fields._mood: unknown Mood value \"Happy\" "
@@ -216,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"kind": "scene", "objects": [{"components": [{"type": "Plain", "enabled": false}]}]})",
             {"scenes/Test.json: $.objects[0].components[0].enabled: Plain has no enabled flag (expected no "
              "\"enabled\" for a component that is not a behaviour)"}},
+        ErrorCase{"OverrideNamingTheTransform",
+                  R"({"kind": "scene", "objects": [{"prefab": "prefabs/Crate.json", "overrides": {
+                      "crate": {"components": {"Transform": {"fields": {}}}}}}]})",
+                  {"scenes/Test.json: $.objects[0].overrides.crate.components.Transform: object 'crate' of "
+                   "prefab 'prefabs/Crate.json' has no Transform (expected one of its components: Limits)"}},
         ErrorCase{"TransformAsAComponent",
                   R"({"kind": "scene", "objects": [{"components": [{"type": "Transform"}]}]})",
                   {"scenes/Test.json: $.objects[0].components[0].type: every object has a Transform already "
@@ -234,6 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"kind": "scene", "objects": {"name": "A"}})",
                   {"scenes/Test.json: $.objects: expected an array of objects, got an object"}}),
     [](const ::testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
+
+// A chain of objects, each the only child of the one before, whose deepest object is `depth` levels down.
+std::string Chain(int depth) {
+    std::string text = R"({"name": "L0"})";
+    for (int level = 1; level <= depth; ++level)
+        text = R"({"name": "L)" + std::to_string(depth - level) + R"(", "children": [)" + text + "]}";
+    return R"({"kind": "scene", "objects": [)" + text + "]}";
+}
+
+TEST_F(LoadErrorsTest, ObjectsNestAHundredLevelsDeepAndNoDeeper) {
+    EXPECT_TRUE(Errors(Chain(100)).empty());
+    const std::vector<std::string> errors = Errors(Chain(101));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("objects nest more than 100 levels deep (expected at most 100 levels)"),
+              std::string::npos)
+        << errors[0];
+}
 
 }  // namespace
 }  // namespace daub::testing

@@ -74,9 +74,20 @@ TEST_F(PointerDispatchTest, UpGoesToThePressedWidgetAndNotToTheOneUnderTheReleas
     journal.Clear();
     Press({270, 480});
     Step();
-    Release({270, 580});  // over the other widget
+    // The other widget's 400 units above the centre put it at pixels y 655..705.
+    Release({270, 680});
     Step();
     EXPECT_EQ(journal.Entries(), (Entries{"button:down", "button:up"}));
+}
+
+TEST_F(PointerDispatchTest, ASecondPressWhileDownSendsNoSecondDown) {
+    Press({270, 480});
+    Step();
+    Press({280, 490});
+    Step();
+    Release({280, 490});
+    Step();
+    EXPECT_EQ(journal.Entries(), (Entries{"button:down", "button:up", "button:click"}));
 }
 
 TEST_F(PointerDispatchTest, TapWithinOneFrameGivesAllThreeInThatFrame) {

@@ -172,6 +172,27 @@ TEST_F(TextLayoutTest, TruncateDropsTheLinesBelowTheRectangle) {
     EXPECT_EQ(Lay("1\n2\n3\n4\n5", area, settings).baselines.size(), 5u);
 }
 
+TEST_F(TextLayoutTest, TruncatingIntoLessThanOneLineLeavesNothing) {
+    TextSettings settings;
+    const float line = Lay("x", {0, 0, 200, 1000}, settings).size.y;
+    const TextLines lines = Lay("1\n2", {0, 0, 200, line * 0.9f}, settings);
+    EXPECT_TRUE(lines.baselines.empty());
+    EXPECT_TRUE(lines.glyphs.empty());
+}
+
+TEST_F(TextLayoutTest, TrailingBlanksDoNotPushAlignedLinesOffTheirEdge) {
+    const UiRect area{-200, -100, 400, 200};
+    for (TextAnchor anchor : {TextAnchor::UpperRight, TextAnchor::MiddleCenter, TextAnchor::LowerRight}) {
+        TextSettings settings;
+        settings.fontSize = 40;
+        settings.alignment = anchor;
+        const UiRect bare = Bounds(Lay("HH", area, settings));
+        const UiRect padded = Bounds(Lay("HH   ", area, settings));
+        EXPECT_FLOAT_EQ(padded.x, bare.x) << static_cast<int>(anchor);
+        EXPECT_FLOAT_EQ(padded.width, bare.width) << static_cast<int>(anchor);
+    }
+}
+
 TEST_F(TextLayoutTest, GlyphsAreRasterisedForTheScreenNotTheCanvas) {
     TextSettings settings;
     settings.fontSize = 60;
