@@ -6,6 +6,8 @@ include path where any file can reach them:
   private dependency include its headers, and so do the executables' platform seams; game code never does;
 - a platform header that includes an outside library, or a private header, is itself listed as private;
 - a private header is included only by files of its own library;
+- a library includes headers only of the libraries it depends on (directly or through others), so that
+  an include cannot bring back an edge the build does not have;
 - frame slots (phase and order) are named in one table, src/platform/core/FrameOrder.h, and each is in its
   kFrameTable (the order the frame test walks); nothing else names a phase or makes a slot.
 
@@ -13,6 +15,7 @@ The rules file comes from CMake (daub_library's PRIVATE_DEPS and PRIVATE_HEADERS
   uses <folder> <family>   the folder's library has that outside library as a private dependency
   private <header>         a private header of the folder it is in
   seam <file>              a file of an executable that stands in for the platform
+  library <folder> <name> <deps>...   a library, its folder and the targets it depends on
 
 Usage: check_sources.py --root <source tree> --rules <file>. Prints one line per fault; exit status 1 when
 there is any.
@@ -48,7 +51,7 @@ def family_of(include):
 
 
 def read_rules(path):
-    uses, private, seams, faults = set(), set(), set(), []
+    uses, private, seams, libraries, faults = set(), set(), set(), {}, []
     for number, line in enumerate(Path(path).read_text().splitlines(), 1):
         words = line.split()
         if not words:
@@ -59,9 +62,11 @@ def read_rules(path):
             private.add(words[1])
         elif words[0] == "seam" and len(words) == 2:
             seams.add(words[1])
+        elif words[0] == "library" and len(words) >= 3:
+            libraries[words[1]] = (words[2], words[3:])
         else:
             faults.append(f"{path}:{number}: not a rule: {line.strip()}")
-    return uses, private, seams, faults
+    return uses, private, seams, libraries, faults
 
 
 def resolve(root, including, include):
@@ -95,8 +100,25 @@ def check_frame_table(root):
     return [f"{FRAME_TABLE}: the slot {slot} is missing from kFrameTable" for slot in declared if slot not in listed]
 
 
-def check(root, uses, private, seams):
+def reachable_folders(libraries):
+    """Each library folder with the folders of every library it depends on, itself included."""
+    folder_of = {name: folder for folder, (name, _) in libraries.items()}
+    reach = {}
+    for folder in libraries:
+        seen, todo = {folder}, [folder]
+        while todo:
+            for dep in libraries[todo.pop()][1]:
+                dep_folder = folder_of.get(dep)
+                if dep_folder and dep_folder not in seen:
+                    seen.add(dep_folder)
+                    todo.append(dep_folder)
+        reach[folder] = seen
+    return reach
+
+
+def check(root, uses, private, seams, libraries):
     faults = check_frame_table(root)
+    reach = reachable_folders(libraries)
     for listed in sorted(private | seams):
         if not (root / listed).is_file():
             faults.append(f"{listed}: listed in the build but there is no such file")
@@ -134,9 +156,14 @@ def check(root, uses, private, seams):
             if match.group(1) != '"':
                 continue
             target = resolve(root, relative, include)
-            if target is None or target not in private:
+            if target is None:
                 continue
             owner = target.rsplit("/", 1)[0]
+            if folder in reach and owner in libraries and owner not in reach[folder]:
+                faults.append(f"{where}: includes {target}, but {libraries[folder][0]} does not depend on "
+                              f"{libraries[owner][0]}")
+            if target not in private:
+                continue
             if folder != owner:
                 faults.append(f"{where}: includes {target}, a private header of {owner}")
             elif is_header and relative not in private:
@@ -150,8 +177,8 @@ def main():
     parser.add_argument("--rules", required=True, type=Path)
     args = parser.parse_args()
     root = args.root.resolve()
-    uses, private, seams, faults = read_rules(args.rules)
-    faults += check(root, uses, private, seams)
+    uses, private, seams, libraries, faults = read_rules(args.rules)
+    faults += check(root, uses, private, seams, libraries)
     for fault in faults:
         print(fault)
     if faults:
