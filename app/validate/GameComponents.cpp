@@ -18,6 +18,9 @@
 #if defined(DAUB_HAS_ROUTE)
 #include "route/Registration.h"
 #endif
+#if defined(DAUB_HAS_PAINT)
+#include "paint/MetaballRegistration.h"
+#endif
 #if defined(DAUB_HAS_ROUTE_DEMO_LEVEL)
 #include "app/route_demo/RouteDemo.h"
 #endif
@@ -42,6 +45,9 @@ void RegisterGameComponents([[maybe_unused]] ComponentRegistry& registry) {
 #endif
 #if defined(DAUB_HAS_ROUTE)
     RegisterRouteComponents(registry);
+#endif
+#if defined(DAUB_HAS_PAINT)
+    RegisterMetaballComponents(registry);
 #endif
 #if defined(DAUB_HAS_ROUTE_DEMO_LEVEL)
     route_demo::RouteDemoDirector::Register(registry);

@@ -70,6 +70,7 @@ struct Blit {
     RenderTargetIdentifier source, dest;
     std::shared_ptr<Material> material;
     int pass;
+    Vector4 region{0.0f, 0.0f, 1.0f, 1.0f};
 };
 struct SetGlobal {
     int id;
@@ -120,6 +121,12 @@ public:
     void Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest,
               std::shared_ptr<Material> material = nullptr, int pass = -1) {
         _commands.emplace_back(command::Blit{source, dest, std::move(material), pass});
+    }
+    // The same over only a part of `dest`, (xMin, yMin, xMax, yMax) in 0..1 of its size, reading the
+    // same part of `source`; the rest of `dest` is left alone. Empty or outside: nothing is drawn.
+    void BlitRegion(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest, const Vector4& region,
+                    std::shared_ptr<Material> material = nullptr, int pass = -1) {
+        _commands.emplace_back(command::Blit{source, dest, std::move(material), pass, region});
     }
 
     void SetGlobalFloat(int id, float value);

@@ -75,7 +75,7 @@ struct Runner {
         }
         state.target = dest;
         if (BindTarget(state))
-            DrawBlitNow(source, c.material.get(), c.pass);
+            DrawBlitNow(source, c.material.get(), c.pass, c.region);
     }
     void operator()(const command::SetGlobal& c) {
         PropertySheet& g = Shader::Globals();

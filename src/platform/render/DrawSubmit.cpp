@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/render/ArrayTextures.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -55,6 +56,22 @@ const PropertySheet::Entry* Lookup(const DrawRequest& r, int id, bool texture) {
         const PropertySheet::Entry* e = sheet->Find(id);
         if (e && (e->type == PropertyType::Texture) == texture && (!texture || e->texture))
             return e;
+    }
+    return nullptr;
+}
+
+// The nearest sheet's texture of the id, or the data texture of its array of the id.
+std::shared_ptr<Texture> LookupTexture(const DrawRequest& r, int id) {
+    const PropertySheet* sheets[] = {r.perDraw, r.block, r.material ? &r.material->Sheet() : nullptr,
+                                     &Shader::Globals()};
+    for (const PropertySheet* sheet : sheets) {
+        const PropertySheet::Entry* e = sheet ? sheet->Find(id) : nullptr;
+        if (!e)
+            continue;
+        if (e->type == PropertyType::Texture && e->texture)
+            return e->texture;
+        if (auto data = ArrayDataTexture(*e))
+            return data;
     }
     return nullptr;
 }
@@ -122,6 +139,24 @@ Mesh& BlitQuad() {
     return *quad;
 }
 
+// The blit quad over part of the target; rebuilt only when the part changes.
+Mesh& BlitRegionQuad(const Vector4& r) {
+    static Mesh* quad = [] {
+        auto* m = new Mesh();
+        m->SetName("Blit region quad");
+        return m;
+    }();
+    static Vector4 last(-1.0f);
+    if (r != last) {
+        last = r;
+        const Vector2 lo(r.x * 2.0f - 1.0f, r.y * 2.0f - 1.0f), hi(r.z * 2.0f - 1.0f, r.w * 2.0f - 1.0f);
+        quad->SetVertices({{lo.x, lo.y, 0}, {lo.x, hi.y, 0}, {hi.x, hi.y, 0}, {hi.x, lo.y, 0}});
+        quad->SetUVs(0, {{r.x, r.y}, {r.x, r.w}, {r.z, r.w}, {r.z, r.y}});
+        quad->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    }
+    return *quad;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> DefaultTexture(const std::string& name) {
@@ -178,8 +213,7 @@ bool SubmitDraw(const DrawRequest& r) {
         switch (b.kind) {
             case UniformBinding::Kind::Texture: {
                 std::shared_ptr<Texture> texture;
-                if (const auto* e = Lookup(r, b.propertyId, true))
-                    texture = e->texture;
+                texture = LookupTexture(r, b.propertyId);
                 if (!texture) {
                     const ShaderPropertyDecl* decl = shader.FindProperty(b.propertyId);
                     texture = DefaultTexture(decl ? decl->texture : "white");
@@ -300,9 +334,14 @@ void DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, const Material* material, 
     DrawPasses(geometry, material, pass, block, perDraw);
 }
 
-void DrawBlitNow(const std::shared_ptr<Texture>& source, const Material* material, int pass) {
+void DrawBlitNow(const std::shared_ptr<Texture>& source, const Material* material, int pass,
+                 const Vector4& region) {
+    const Vector4 r = glm::clamp(region, Vector4(0.0f), Vector4(1.0f));
+    if (!(r.z > r.x && r.w > r.y))
+        return;
+    const bool whole = r == Vector4(0.0f, 0.0f, 1.0f, 1.0f);
     GpuGeometry geometry;
-    if (!BlitQuad().Geometry(0, geometry))
+    if (!(whole ? BlitQuad() : BlitRegionQuad(r)).Geometry(0, geometry))
         return;
     static PropertySheet perDraw;
     const Matrix4x4 identity(1.0f);

@@ -29,8 +29,10 @@ void DrawRendererNow(Renderer& renderer, const Material* material, int subMesh, 
                      const RenderView& view);
 void DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, const Material* material, int subMesh, int pass,
                  const PropertySheet* block);
-// A full-target quad with `source` as "_MainTex"; no material: a plain copy.
-void DrawBlitNow(const std::shared_ptr<Texture>& source, const Material* material, int pass);
+// A full-target quad with `source` as "_MainTex"; no material: a plain copy. `region` limits it to
+// (xMin, yMin, xMax, yMax) in 0..1 of the target, with the same part of the source.
+void DrawBlitNow(const std::shared_ptr<Texture>& source, const Material* material, int pass,
+                 const Vector4& region = Vector4(0.0f, 0.0f, 1.0f, 1.0f));
 
 // The texture a sampler reads when nothing is set: "white", "black", "gray" or "clear".
 std::shared_ptr<Texture> DefaultTexture(const std::string& name);
