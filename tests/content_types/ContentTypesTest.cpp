@@ -265,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "._fieldOfView: 180 is out of range (expected 1 to 179)"},
         WrongField{"Light", R"({"_intensity": -1})",
                    "._intensity: -1 is out of range (expected at least 0)"}),
-    [](const ::testing::TestParamInfo<WrongField>& info) {
-        return std::string(info.param.type) + "_" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<WrongField>& caseInfo) {
+        return std::string(caseInfo.param.type) + "_" + std::to_string(caseInfo.index);
     });
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/input/InputSystem.h"
+#include "platform/core/FrameOrder.h"
 
 #include "platform/input/Input.h"
 

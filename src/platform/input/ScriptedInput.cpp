@@ -1,4 +1,5 @@
 #include "platform/input/ScriptedInput.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 #include <cmath>

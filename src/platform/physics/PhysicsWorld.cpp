@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 
@@ -29,8 +29,7 @@ bool RefuseLayer(const char* query, int layer) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : _engine(engine), _impl(std::make_unique<detail::WorldImpl>(engine)) {
-    _stepHook = AddHook(engine, frame::kPhysicsStep,
-                               [this] { Step(_engine.GetClock().fixedDeltaTime); });
+    _stepHook = AddHook(engine, frame::kPhysicsStep, [this] { Step(_engine.GetClock().fixedDeltaTime); });
     _interpolationHook = AddHook(engine, frame::kPhysicsInterpolation, [this] {
         const Clock& clock = _engine.GetClock();
         if (clock.fixedDeltaTime <= 0.0f)

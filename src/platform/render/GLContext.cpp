@@ -7,7 +7,7 @@
 
 #include "platform/core/HeapTuning.h"
 #include "platform/core/Log.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/GLCommon.h"
 #include "platform/render/GLDevice.h"
 

@@ -1,11 +1,11 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Culling.h"
 #include "platform/render/GraphicsDevice.h"

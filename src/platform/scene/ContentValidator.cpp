@@ -179,6 +179,22 @@ std::vector<std::string> ContentValidator::CheckFile(std::string_view path,
     return Check({}, path, true, registry, engine);
 }
 
+std::vector<std::string> ContentValidator::CheckBuildScenes(std::string_view buildList,
+                                                            const ComponentRegistry& registry) {
+    Issues issues;
+    std::optional<Json> doc = content::ReadContentJson(buildList, "build list", "", "", issues);
+    // A list that cannot be read has its own errors from BuildList::Load; here only its scenes count.
+    if (!doc || !doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array())
+        return {};
+    Engine engine;
+    std::vector<std::string> errors;
+    for (const Json& scene : (*doc)["scenes"])
+        if (scene.is_string())
+            for (std::string& e : Check({}, scene.get<std::string>(), true, registry, engine))
+                errors.push_back(std::move(e));
+    return errors;
+}
+
 std::vector<std::string> ContentValidator::CheckText(std::string_view text, std::string_view name,
                                                      const ComponentRegistry& registry) {
     Engine engine;

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"BothDamaged", "{{", "\"a\"", false, std::nullopt, true},
                       LoadCase{"MainDamagedNoBackup", "nope", std::nullopt, false, std::nullopt, true},
                       LoadCase{"MainMissingBackupDamaged", std::nullopt, "[]", false, std::nullopt, true}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LoadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace daub

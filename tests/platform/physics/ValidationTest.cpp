@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "CharacterJoint on 'Ball': swing 1 limit 200 is outside 0..180 degrees"},
         BadValue{"ZeroAxis", [](GameObject& o) { o.GetComponent<CharacterJoint>()->SetAxis(Vector3(0.0f)); },
                  "CharacterJoint on 'Ball': axis (0, 0, 0) is not a finite direction"}),
-    [](const ::testing::TestParamInfo<BadValue>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadValue>& p) { return std::string(p.param.name); });
 
 class ShapeValueTest : public PhysicsTest {};
 

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpriteFileCase{"ZeroDensity",
                        R"({"kind": "sprite", "texture": "textures/button.png", "pixelsPerUnit": 0})",
                        "sprites/bad.sprite.json: $.pixelsPerUnit: expected a number above 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiContentTest, GoodSpriteFilePassesTheCheck) {
     Write("sprites/ok.sprite.json",
