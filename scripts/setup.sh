@@ -3,11 +3,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build ccache pkg-config python3 clang libclang-rt-14-dev clang-format
   libglm-dev libbullet-dev libsdl2-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libimgui-dev
+  xvfb xauth xdotool
 )
 
 # --web: what the browser build and its test add (scripts/web.sh, tests/web).

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset (sanitizers on) and runs every test.
+# Installs what is missing, checks the format of the changed files, builds the dev preset (sanitizers on)
+# and runs every test, then compiles everything with clang for its warnings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Paths relative to the checkout, so another clone of the same sources hits the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 scripts/setup.sh
+scripts/check_format.sh
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+# The tests ran under gcc with the sanitizers above; clang adds its own warnings, so it only builds.
+cmake --preset clang
+cmake --build --preset clang
 # The browser build, played in headless Chromium.
 scripts/web-test.sh

@@ -1,5 +1,6 @@
 #include "app/daub/DebugOverlay.h"
 
+#include <SDL.h>
 #include <imgui.h>
 #include <algorithm>
 #include <string>
@@ -85,7 +86,44 @@ DebugOverlay::~DebugOverlay() {
 }
 
 bool DebugOverlay::HandleEvent(const SDL_Event& event) {
-    return _visible && _layer && _layer->HandleEvent(event);
+    if (!_visible || !_layer) {
+        _ownsPress = false;
+        return false;
+    }
+    const bool taken = _layer->HandleEvent(event);
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN: {
+            // The panel's place from the last frame: ImGui's own answer lags a frame behind a fresh pointer.
+            float x = 0.0f, y = 0.0f;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                x = static_cast<float>(event.button.x);
+                y = static_cast<float>(event.button.y);
+            } else {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(_window, &w, &h);
+                x = event.tfinger.x * static_cast<float>(w);
+                y = event.tfinger.y * static_cast<float>(h);
+            }
+            const bool onPanel =
+                x >= _panelMin[0] && y >= _panelMin[1] && x <= _panelMax[0] && y <= _panelMax[1];
+            if (!_ownsPress)
+                _ownsPress = taken || onPanel;
+            return _ownsPress;
+        }
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERUP: {
+            // A press that began on the panel ends there, wherever the pointer is let go.
+            const bool owned = _ownsPress;
+            _ownsPress = false;
+            return owned || taken;
+        }
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERMOTION:
+            return _ownsPress;
+        default:
+            return taken;
+    }
 }
 
 void DebugOverlay::Draw() {
@@ -152,6 +190,11 @@ void DebugOverlay::Panel() {
         ImGui::SameLine();
         ImGui::TextColored(ImVec4(1.0f, 0.9f, 0.24f, 1.0f), "stop");
     }
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    _panelMin[0] = pos.x;
+    _panelMin[1] = pos.y;
+    _panelMax[0] = pos.x + size.x;
+    _panelMax[1] = pos.y + size.y;
     ImGui::End();
 }
 

@@ -27,7 +27,8 @@ public:
     bool Visible() const { return _visible; }
     void SetVisible(bool visible) { _visible = visible; }
     void Toggle() { _visible = !_visible; }
-    // True when the overlay's panel takes this pointer event from the game.
+    // True when the overlay's panel takes this pointer event from the game: a press that begins on the
+    // panel, its moves and its release.
     bool HandleEvent(const SDL_Event& event);
 
 private:
@@ -43,6 +44,11 @@ private:
     bool _visible = false;
     bool _drawRoute = true;
     bool _failed = false;
+    // The panel in window coordinates (SDL's mouse space) as last drawn, and whether the press under way
+    // began on it (then the whole press is the overlay's).
+    float _panelMin[2] = {0.0f, 0.0f};
+    float _panelMax[2] = {-1.0f, -1.0f};
+    bool _ownsPress = false;
 };
 
 }  // namespace daub::app

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
@@ -59,14 +57,11 @@ bool LoadGameContent(Engine& engine, GameContent& content, std::vector<std::stri
     }
     // A scene with errors would only show when the level manager reaches it; the validator builds each one
     // without waking it. The list itself has been read without errors above.
-    std::ifstream file(Paths::ContentRoot() / kBuildList);
-    const nlohmann::json list = nlohmann::json::parse(file, nullptr, false);
-    if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
-        return true;
-    for (const auto& scene : list["scenes"])
-        if (scene.is_string())
-            for (std::string& e : ContentValidator::CheckFile(scene.get<std::string>(), registry))
-                errors.push_back(std::move(e));
+    for (std::string& e : ContentValidator::CheckBuildScenes(kBuildList, registry))
+        errors.push_back(std::move(e));
+    // A level without the pieces it runs on would wait for an outcome that never comes.
+    if (errors.empty())
+        errors = ContentValidator::CheckFile(kBuildList, registry);
     return errors.empty();
 }
 

@@ -7,10 +7,11 @@
 #include "app/daub/DebugOverlay.h"
 #include "app/daub/FrameOutputs.h"
 #include "app/daub/GameContent.h"
+#include "app/daub/MenuPresser.h"
 #include "app/daub/OutcomeWatcher.h"
+#include "app/daub/OutputChecks.h"
 #include "app/daub/Platform.h"
 #include "app/daub/TimeControls.h"
-#include "game_flow/ButtonsActions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
 #include "platform/input/InputSystem.h"
@@ -43,22 +44,16 @@ std::unique_ptr<Platform> OpenPlatform(const RunnerOptions& options, std::ostrea
     return OpenHeadlessPlatform(options, error);
 }
 
-// The button the victory and defeat screens will have.
-void Advance(LevelOutcome outcome) {
-    ButtonsActions* buttons = FindObjectOfType<ButtonsActions>();
-    if (!buttons)
-        return;
-    if (outcome == LevelOutcome::Victory)
-        buttons->NextLevel();
-    else
-        buttons->RestartLevel();
-}
-
 }  // namespace
 
 RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& err) {
     RunReport report;
     RunnerOptions options = given;
+    if (std::string error; !CheckOutputs(options, error)) {
+        err << "daub: " << error << "\n";
+        report.exitCode = kExitBadInput;
+        return report;
+    }
     ConfigureFolders(options);
 
     // The engine of the run holds the registry, so it is made before the content is read; it goes before
@@ -104,7 +99,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         options.until = StopCondition::End;
 
     out << "daub: " << (report.window ? "window" : "headless") << ", content "
-        << Paths::ContentRoot().string() << ", progress in " << Settings::Folder().string() << "\n";
+        << Paths::ContentRoot().string() << ", progress in " << Settings::Folder().string() << std::endl;
     if (!options.screenshotsDir.empty())
         out << "daub: a screenshot every " << options.screenshotEvery << " frames in "
             << options.screenshotsDir << "\n";
@@ -142,8 +137,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         const long limit = options.frames || !headless
                                ? 0
                                : static_cast<long>(std::ceil(kHeadlessLimitSeconds / options.frameTime));
-        const bool advance = options.until == StopCondition::None;
-        std::optional<std::pair<double, LevelOutcome>> pendingAdvance;
+        // Nobody is at the controls of a headless or scripted run: the runner presses the menu's button.
+        const bool advance = options.until == StopCondition::None && scripted.has_value();
+        MenuPresser presser(run);
 
         run.Scenes().SetBuildList(std::move(content.scenes));
         run.Scenes().RequestLoad(0);
@@ -170,17 +166,15 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                     break;
                 }
                 out << DescribeOutcome(outcome) << "\n";
+                out.flush();  // a watcher of a piped run sees each outcome as it comes
                 if (advance)
-                    pendingAdvance.emplace(clock.realTime + kAdvanceDelay, outcome.kind);
+                    presser.Expect(outcome.kind);
             }
             if (wanted) {
                 reason = StopReason::Outcome;
                 break;
             }
-            if (pendingAdvance && clock.realTime >= pendingAdvance->first) {
-                Advance(pendingAdvance->second);
-                pendingAdvance.reset();
-            }
+            presser.AfterFrame(clock.realTime);
             if (options.frames && frame >= *options.frames) {
                 reason = StopReason::Frames;
                 break;

@@ -6,7 +6,8 @@
 //
 // Headless runs without --input tap once at 0.5 s, without --frames or --until play to the first outcome,
 // and, when the mode was picked rather than forced, keep screenshots in the data folder. A run without
-// --until goes on after an outcome: the level's next-level or restart button is pressed for the player.
+// --until goes on after an outcome: when nobody plays by hand (headless or scripted input) the end menu's
+// next-level or restart button is pressed through the input system once it is on the screen.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,9 +26,6 @@ struct RunReport {
     std::vector<OutcomeRecord> outcomes;
 };
 
-// Seconds after an outcome before the runner presses the level's next-level (or restart) button, while
-// the run goes on and the victory and defeat screens have not landed.
-inline constexpr double kAdvanceDelay = 2.5;
 // Headless runs without --frames stop after this much game, whatever happens.
 inline constexpr double kHeadlessLimitSeconds = 600.0;
 

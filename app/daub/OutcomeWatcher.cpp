@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "app/daub/OutcomeWatcher.h"
+#include "platform/core/FrameOrder.h"
 
 #include "game_flow/EventsManager.h"
 #include "game_flow/LevelManager.h"

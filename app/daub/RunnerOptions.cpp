@@ -44,7 +44,7 @@ std::string RunnerUsage() {
            "  --video FILE            write a video through ffmpeg (when installed)\n"
            "  --data-dir DIR          keep settings and progress in DIR\n"
            "  --assets DIR            content root (default: assets)\n"
-           "  --frame-time SECONDS    fixed frame time of headless runs (default 1/60)\n"
+           "  --frame-time SECONDS    fixed frame time (default 1/60 headless; a window uses it when given)\n"
            "  --size WxH              screen size (default 540x960)\n"
            "  --debug-overlay         show the debug overlay\n"
            "  daub validate [folder]  check the content files without running the game\n"
@@ -56,7 +56,7 @@ std::string RunnerUsage() {
            "and\n"
            "Escape quits.\n"
            "Exit status: 0 victory, or the frames ran out; 1 defeat, or what --until waited for never came;\n"
-           "2 a bad command line, script or content; 3 no window and no headless graphics.\n";
+           "2 a bad command line, script, content or output; 3 no window and no headless graphics.\n";
 }
 
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {
@@ -68,6 +68,16 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             out = args[++i];
+            return true;
+        };
+        // An empty name would quietly mean "the default" or "the current folder".
+        auto path = [&](std::string& out) {
+            if (!value(out))
+                return false;
+            if (out.empty()) {
+                error = arg + " needs a file or folder name, got an empty one";
+                return false;
+            }
             return true;
         };
         std::string text;
@@ -117,6 +127,7 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 error = "--frame-time needs seconds from 0.001 to 0.25, got '" + text + "'";
                 return false;
             }
+            options.frameTimeGiven = true;
         } else if (arg == "--size") {
             if (!value(text))
                 return false;
@@ -130,22 +141,22 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
         } else if (arg == "--input") {
-            if (!value(options.inputScript))
+            if (!path(options.inputScript))
                 return false;
         } else if (arg == "--record") {
-            if (!value(options.recordPath))
+            if (!path(options.recordPath))
                 return false;
         } else if (arg == "--screenshots") {
-            if (!value(options.screenshotsDir))
+            if (!path(options.screenshotsDir))
                 return false;
         } else if (arg == "--video") {
-            if (!value(options.videoPath))
+            if (!path(options.videoPath))
                 return false;
         } else if (arg == "--data-dir") {
-            if (!value(options.dataDir))
+            if (!path(options.dataDir))
                 return false;
         } else if (arg == "--assets") {
-            if (!value(options.assetsDir))
+            if (!path(options.assetsDir))
                 return false;
         } else {
             error = "unknown option '" + arg + "'";

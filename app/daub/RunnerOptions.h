@@ -21,6 +21,7 @@ struct RunnerOptions {
     std::string dataDir;  // settings and progress
     std::string assetsDir;
     float frameTime = 1.0f / 60.0f;  // headless runs use a fixed frame time
+    bool frameTimeGiven = false;     // --frame-time was given: a window steps by it too
     int width = 540;
     int height = 960;
     bool debugOverlay = false;

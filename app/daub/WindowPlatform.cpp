@@ -41,6 +41,8 @@ public:
         }
         // Without vertical sync the frame limit below keeps the pace.
         SDL_GL_SetSwapInterval(1);
+        if (options.frameTimeGiven)
+            _fixedFrame = options.frameTime;
         Resized();
         _last = SDL_GetPerformanceCounter();
         return true;
@@ -91,7 +93,9 @@ public:
             elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _last) / frequency;
         }
         _last = SDL_GetPerformanceCounter();
-        return static_cast<float>(elapsed);
+        // A fixed frame time makes a windowed run as repeatable as a headless one (tests under a virtual
+        // display); the window still keeps its pace.
+        return _fixedFrame > 0.0f ? _fixedFrame : static_cast<float>(elapsed);
     }
 
 private:
@@ -110,6 +114,7 @@ private:
     SdlPointerSource _pointer;
     std::function<bool(const SDL_Event&)> _filter;
     Uint64 _last = 0;
+    float _fixedFrame = 0.0f;
 };
 
 }  // namespace

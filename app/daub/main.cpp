@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     daub::app::RunnerOptions options;
     std::string error;
     if (!daub::app::ParseRunnerOptions(args, options, error)) {
-        std::cerr << "daub: " << error << "\n" << daub::app::RunnerUsage();
+        std::cerr << "daub: " << error << " (see daub --help)\n";
         return daub::app::kExitBadInput;
     }
     if (options.showHelp) {

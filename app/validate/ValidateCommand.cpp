@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
@@ -13,17 +14,33 @@
 namespace daub {
 
 int RunValidateCommand(const std::vector<std::string>& args) {
-    if (args.size() > 1 ||
-        (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0].empty()))) {
-        std::fprintf(
-            stderr,
-            "usage: daub validate [folder]   (default: the content root, $DAUB_ASSETS or ./assets)\n");
-        return 2;
+    constexpr const char* kUsage =
+        "usage: daub validate [folder]   (default: the content root, $DAUB_ASSETS or ./assets)\n";
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    // One line, not the whole usage: the reason is what the user needs to see.
+    auto usageError = [](const std::string& why) {
+        std::fprintf(stderr, "daub validate: %s (see daub validate --help)\n", why.c_str());
+        return 2;
+    };
+    if (args.size() > 1)
+        return usageError("expected at most one folder, got " + std::to_string(args.size()) + " arguments");
+    if (args.size() == 1 && args[0].empty())
+        return usageError("the folder name is empty");
+    if (args.size() == 1 && args[0].starts_with("-"))
+        return usageError("unknown option '" + args[0] + "'");
     if (!args.empty()) {
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::absolute(args[0], ec).lexically_normal();
         Paths::SetContentRoot(ec ? std::filesystem::path(args[0]) : folder);
+    }
+    // A folder that is not there is a bad command line, not content with errors.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(Paths::ContentRoot(), ec)) {
+        std::fprintf(stderr, "daub validate: %s is not a folder\n", Paths::ContentRoot().string().c_str());
+        return 2;
     }
     Engine engine;
     ComponentRegistry& registry = ComponentRegistry::Of(engine);

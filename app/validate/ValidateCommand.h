@@ -7,7 +7,7 @@
 namespace daub {
 
 // `args` are the words after "validate"; the content may name every type of RegisterContentTypes.
-// Returns the exit status: 0 no errors, 1 errors, 2 bad usage.
+// Returns the exit status: 0 no errors, 1 errors, 2 bad usage or a folder that does not exist.
 int RunValidateCommand(const std::vector<std::string>& args);
 
 }  // namespace daub

@@ -70,7 +70,7 @@ void RegisterCombatComponents(ComponentRegistry& registry) {
                                                     {"Torso", BodyPartType::Torso}});
     registry.AddStruct<BodyPartInfo>("BodyPartInfo")
         .Field("Type", &BodyPartInfo::Type)
-        .Field("Health", &BodyPartInfo::Health, FieldRange::AtLeast(1))
+        .Field("Health", &BodyPartInfo::Health, FieldRange::Between(1, 10000))
         .Field("BlowRadius", &BodyPartInfo::BlowRadius, FieldRange::AtLeast(0))
         .Field("BlowForce", &BodyPartInfo::BlowForce)
         .Field("KnockdownTime", &BodyPartInfo::KnockdownTime, FieldRange::AtLeast(0));
@@ -126,6 +126,7 @@ void Enemy::Register(ComponentRegistry& registry) {
 
 void Player::Register(ComponentRegistry& registry) {
     registry.Add<Player>("Player");
+    registry.RequireInLevels("Player", "player");
 }
 
 void PlayerCombatController::Register(ComponentRegistry& registry) {
@@ -149,7 +150,7 @@ void CombatBorders::Register(ComponentRegistry& registry) {
 
 void MoveAndAnimSpeedRatio::Register(ComponentRegistry& registry) {
     registry.Add<MoveAndAnimSpeedRatio>("MoveAndAnimSpeedRatio")
-        .Field("_movementSpeedRatio", &MoveAndAnimSpeedRatio::_movementSpeedRatio, FieldRange::Above(0));
+        .Field("_movementSpeedRatio", &MoveAndAnimSpeedRatio::_movementSpeedRatio, FieldRange::AtLeast(0.001));
 }
 
 }  // namespace daub

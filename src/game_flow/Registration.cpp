@@ -13,6 +13,8 @@ namespace daub {
 void RegisterGameFlowComponents(ComponentRegistry& registry) {
     registry.Add<EventsManager>("EventsManager");
     registry.Add<TapHandler>("TapHandler");
+    registry.RequireInLevels("EventsManager", "event hub");
+    registry.RequireInLevels("TapHandler", "tap handler");
     registry.Add<StartAndAwakeQueue>("StartAndAwakeQueue");
     registry.Add<LevelManager>("LevelManager").Field("_loadSpecificLevel", &LevelManager::_loadSpecificLevel);
     registry.Add<ButtonsActions>("ButtonsActions")

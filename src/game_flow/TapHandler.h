@@ -2,7 +2,7 @@
 // The interface element whose first press starts the level: it raises OnStartMoving, then
 // OnStartGame. Later presses do nothing.
 #include "platform/core/Component.h"
-#include "platform/ui/PointerEvents.h"
+#include "platform/input/PointerEvents.h"
 
 namespace daub {
 

@@ -46,7 +46,7 @@ void RegisterPaintComponents(ComponentRegistry& registry) {
         .Field("_hardness", &ParticlesController::_hardness, FieldRange::Between(0, 1));
     registry.Add<StepPainting>("StepPainting")
         .Field("_stepEffect", &StepPainting::_stepEffect)
-        .Field("_particlesCount", &StepPainting::_particlesCount, FieldRange::AtLeast(0));
+        .Field("_particlesCount", &StepPainting::_particlesCount, FieldRange::Between(0, 10000));
 
     EffectFields(registry.Add<ShootPaints>("ShootPaints"));
     EffectFields(registry.Add<BlowPaints>("BlowPaints"));

@@ -50,7 +50,7 @@ void Waypoint::Register(ComponentRegistry& registry) {
         .Field("_nextWaypoint", &Waypoint::_nextWaypoint)
         .Field("_trajectory", &Waypoint::_trajectory)
         .Field("_bezierPointsCount", &Waypoint::_bezierPointsCount, FieldRange::Between(1, 5))
-        .Field("_bezierSegmentsCount", &Waypoint::_bezierSegmentsCount, FieldRange::AtLeast(0))
+        .Field("_bezierSegmentsCount", &Waypoint::_bezierSegmentsCount, FieldRange::Between(0, 1000))
         .Field("_jumpAngle", &Waypoint::_jumpAngle)
         .Field("_trajectoryTimeStep", &Waypoint::_trajectoryTimeStep, FieldRange::Between(0.01, 0.5))
         .Field("_baseLookOption", &Waypoint::_baseLookOption)
@@ -88,6 +88,7 @@ void PlayerRotateController::Register(ComponentRegistry& registry) {
 }
 
 void WaypointsHandler::Register(ComponentRegistry& registry) {
+    registry.RequireInLevels("WaypointsHandler", "route runner");
     registry.Add<WaypointsHandler>("WaypointsHandler")
         .Field("_movementController", &WaypointsHandler::_movementController)
         .Field("_rotateController", &WaypointsHandler::_rotateController)

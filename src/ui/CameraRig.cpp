@@ -20,8 +20,9 @@ float Closing(float sharpness, float dt) {
 }  // namespace
 
 void CameraRig::Awake() {
-    Camera* existing = GetGameObject().GetComponent<Camera>();
-    Camera& camera = existing ? *existing : GetGameObject().AddComponent<Camera>();
+    GameObject& carrier = _camera ? *_camera : GetGameObject();
+    Camera* existing = carrier.GetComponent<Camera>();
+    Camera& camera = existing ? *existing : carrier.AddComponent<Camera>();
     camera.SetFieldOfView(_fieldOfView);
     camera.SetBackgroundColor(_skyColor);
     camera.SetClearFlags(CameraClearFlags::SolidColor);

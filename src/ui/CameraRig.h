@@ -17,6 +17,9 @@ public:
     void LateUpdate() override;
 
     Ref<Transform> _target;
+    // The object that carries the camera: the rig's own when empty. A child lets an animation (the
+    // defeat's shake) move the camera around the rig's follow position.
+    Ref<GameObject> _camera;
     Vector3 _offset{0.0f, 4.5f, -6.5f};     // from the target, in its heading
     Vector3 _lookOffset{0.0f, 1.2f, 3.0f};  // the point looked at, in the target's heading
     float _followSharpness = 5.0f;          // per second: how fast the lag closes

@@ -1,5 +1,5 @@
 #pragma once
-// The game's interface components that content files name (the camera rig).
+// The interface and camera components that content files may name.
 #include "platform/scene/ComponentRegistry.h"
 
 namespace daub {

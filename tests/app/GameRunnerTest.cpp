@@ -91,9 +91,7 @@ TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnToTheNextLevel) {
     const RunReport report = Run(options);
     ASSERT_EQ(report.exitCode, kExitOk) << err.str();
     ASSERT_EQ(report.outcomes.size(), 1u);
-    const long won = report.outcomes[0].frame;
-    ASSERT_LT(won + static_cast<long>(kAdvanceDelay * 60), 900);
-    // The victory is told when it happens; the next-level button is pressed for the player later.
+    // The victory is told when it happens; the menu's next-level button is pressed once it has landed.
     EXPECT_NE(out.str().find(DescribeOutcome(report.outcomes[0]) + "\n"), std::string::npos) << out.str();
     EXPECT_EQ(report.summary, "level 2: stopped after 15.0 s, 900 frames");
 }
@@ -220,6 +218,49 @@ TEST_F(GameRunnerTest, BadContentAndBadScriptsStopTheRunBeforeItStarts) {
     options.inputScript = Write("bad.json", R"({"actions": [{"time": 1, "type": "jump"}]})");
     EXPECT_EQ(Run(options).exitCode, kExitBadInput);
     EXPECT_NE(err.str().find("bad.json"), std::string::npos) << err.str();
+}
+
+// An empty level used to load and wait the whole headless limit for an outcome that could never come.
+TEST_F(GameRunnerTest, ALevelWithoutItsPiecesStopsTheRunBeforeItStarts) {
+    const std::filesystem::path content = dir.Path() / "content";
+    std::filesystem::create_directories(content / "scenes");
+    std::ofstream(content / "build.json")
+        << R"({"kind": "build", "scenes": ["scenes/M.json", "scenes/Empty.json"]})";
+    std::ofstream(content / "scenes/M.json") << R"({"kind": "scene", "objects": []})";
+    std::ofstream(content / "scenes/Empty.json") << R"({"kind": "scene", "objects": []})";
+    RunnerOptions options = Options();
+    options.assetsDir = content.string();
+    const RunReport report = Run(options);
+    EXPECT_EQ(report.exitCode, kExitBadInput);
+    EXPECT_EQ(report.frames, 0);
+    EXPECT_NE(err.str().find("build.json: $.scenes[1]: the level 'scenes/Empty.json' has no route runner"),
+              std::string::npos)
+        << err.str();
+}
+
+// Outputs that cannot land are refused before anything runs, with the option and the reason.
+TEST_F(GameRunnerTest, UnwritableOutputsStopTheRunBeforeItStarts) {
+    const std::string plain = Write("plain", "x");
+    struct Case {
+        std::string RunnerOptions::*field;
+        std::string value;
+        std::string error;
+    } cases[] = {
+        {&RunnerOptions::dataDir, plain, "daub: --data-dir " + plain + ": cannot make the folder"},
+        {&RunnerOptions::screenshotsDir, "/proc/self/shots", "daub: --screenshots /proc/self/shots: "},
+        {&RunnerOptions::recordPath, "/proc/self/run.json", "daub: --record /proc/self/run.json: "},
+        {&RunnerOptions::videoPath, dir.Path().string(), "daub: --video " + dir.Path().string() + ": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        RunnerOptions options = Options();
+        options.*c.field = c.value;
+        const RunReport report = Run(options);
+        EXPECT_EQ(report.exitCode, kExitBadInput);
+        EXPECT_EQ(report.frames, 0);
+        EXPECT_EQ(err.str().rfind(c.error, 0), 0u) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 class VideoTest : public GameRunnerTest {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/EnemyCombatController.h"
+#include "platform/math/Math.h"
 #include "FightFixture.h"
 
 namespace daub::testing {

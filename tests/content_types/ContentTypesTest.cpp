@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongField{"BoxCollider", R"({"_size": [1, 0, 1]})",
                    "._size[1]: 0 is out of range (expected above 0)"},
         WrongField{"MeshCollider", R"({"_triangles": {"indices": [0, -1, 2]}})",
-                   "._triangles.indices[1]: -1 is out of range (expected at least 0)"},
+                   "._triangles.indices[1]: -1 is out of range (expected 0 to 999999)"},
         WrongField{"CharacterJoint", R"({"_swing1Limit": 180.5})",
                    "._swing1Limit: 180.5 is out of range (expected 0 to 180)"},
         WrongField{"CharacterJoint", R"({"_swingAxis": [0, 0, 0]})",
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "id of an "
                    "object or component in the file)"},
         WrongField{"ParticleSystem", R"({"_main": {"maxParticles": -1}})",
-                   "._main.maxParticles: -1 is out of range (expected at least 0)"},
+                   "._main.maxParticles: -1 is out of range (expected 0 to 100000)"},
         WrongField{"ParticleSystem", R"({"_emission": {"bursts": [{"count": 3, "interval": 0}]}})",
                    "._emission.bursts[0].interval: 0 is out of range (expected above 0)"},
         WrongField{"ParticleSystem", R"({"_shape": {"type": "Torus"}})",
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongField{"ParticleSystem", R"({"_collision": {"dampen": 1.01}})",
                    "._collision.dampen: 1.01 is out of range (expected 0 to 1)"},
         WrongField{"ParticleSystem", R"({"_subEmitters": {"emitters": [{"count": -2}]}})",
-                   "._subEmitters.emitters[0].count: -2 is out of range (expected at least 0)"},
+                   "._subEmitters.emitters[0].count: -2 is out of range (expected 0 to 100000)"},
         WrongField{"MeshFilter", R"({"_mesh": 3})",
                    "._mesh: expected null or the content path of a Mesh, got the integer 3"},
         WrongField{"MeshRenderer", R"({"_sortingOrder": 1.5})",
@@ -265,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "._fieldOfView: 180 is out of range (expected 1 to 179)"},
         WrongField{"Light", R"({"_intensity": -1})",
                    "._intensity: -1 is out of range (expected at least 0)"}),
-    [](const ::testing::TestParamInfo<WrongField>& info) {
-        return std::string(info.param.type) + "_" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<WrongField>& caseInfo) {
+        return std::string(caseInfo.param.type) + "_" + std::to_string(caseInfo.index);
     });
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_P(PaintingModes, DisablingReleasesTheTexturesAndEnablingPreparesTheIslandsA
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, PaintingModes, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Literal" : "Default"; });
+                         [](const auto& caseInfo) { return caseInfo.param ? "Literal" : "Default"; });
 
 TEST_F(PaintTest, ThePainterRecordsIntoOneNamedCommandListThatIsEmptyBetweenCalls) {
     PaintingManager& manager = MakeManager(false);

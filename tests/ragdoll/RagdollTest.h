@@ -58,9 +58,9 @@ protected:
         GameObject& probe = Create("Probe");
         content::HumanoidLook look;
         look.withMesh = false;
-        const content::HumanoidParts parts = content::BuildHumanoid(probe, look);
+        const content::HumanoidParts built = content::BuildHumanoid(probe, look);
         Pose pose{height, {}, {}};
-        for (GameObject* bone : parts.bones) {
+        for (GameObject* bone : built.bones) {
             pose.positions.push_back(bone->GetTransform().LocalPosition());
             pose.rotations.push_back(bone->GetTransform().LocalRotation());
         }

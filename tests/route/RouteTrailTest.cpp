@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "content/ProceduralShapes.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
@@ -62,6 +64,29 @@ TEST_F(RouteTrailTest, TheTrailCoversTheWalkAndBeadsTheJump) {
         Shapes::Build(MeshShape::Sphere, Vector3(trail->_beadSize), 8).positions.size();
     ASSERT_GT(jump->PathToNext().size(), 2u);
     EXPECT_EQ(beadMesh->SharedMesh()->Vertices().size(), (jump->PathToNext().size() - 2) * perBead);
+}
+
+// A trail object scaled to zero in content placed its vertices through a NaN inverse.
+TEST_F(RouteTrailTest, AFlattenedTrailStillBuildsAFiniteMesh) {
+    RouteTrail* trail = nullptr;
+    Load([&](Scene& scene) {
+        Waypoint& a = AddWaypoint(scene, "a", {1, 0, 2});
+        Waypoint& b = AddWaypoint(scene, "b", {1, 0, 9});
+        a._nextWaypoint = &b;
+        GameObject& object = scene.CreateGameObject("trail");
+        object.GetTransform().SetPosition({0, 3, 0});
+        object.GetTransform().SetLocalScale({1, 0, 1});  // flat: the ground-hugging band needs no height
+        trail = &object.AddComponent<RouteTrail>();
+        trail->_startWaypoint = &a;
+    });
+    Step();
+    const auto* band = trail->GetComponent<MeshFilter>();
+    ASSERT_TRUE(band && band->SharedMesh());
+    const auto& v = band->SharedMesh()->Vertices();
+    ASSERT_FALSE(v.empty());
+    for (const Vector3& p : v)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
 }
 
 }  // namespace

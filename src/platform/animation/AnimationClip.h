@@ -41,8 +41,8 @@ struct AnimationEvent {
 class AnimationClip {
 public:
     AnimationClip() = default;
-    AnimationClip(std::string name, float length, bool loop)
-        : name(std::move(name)), length(length), loop(loop) {}
+    AnimationClip(std::string clipName, float clipLength, bool looping)
+        : name(std::move(clipName)), length(clipLength), loop(looping) {}
 
     AnimationCurve& AddCurve(std::string path, std::string component, std::string property,
                              AnimValueKind kind, Interpolation interpolation = Interpolation::Linear);

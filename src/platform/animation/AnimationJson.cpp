@@ -1,6 +1,7 @@
 #include "platform/animation/AnimationJson.h"
 
 #include <cmath>
+#include "platform/io/JsonText.h"
 
 namespace daub::animation_json {
 
@@ -90,14 +91,11 @@ bool Reader::Bool(const Json& object, const std::string& path, const char* key, 
 }
 
 bool ParseDocument(std::string_view text, Reader& reader, Json& out) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // The parser's text says where: "parse error at line 3, column 7: ...".
-        std::string what = e.what();
-        const auto at = what.find("parse error");
-        return reader.FailText("not valid JSON: " + (at == std::string::npos ? what : what.substr(at)));
-    }
+    json_text::ParseError error;
+    // Refuses a key written twice, which would lose one of its values without a word.
+    if (!json_text::Parse(text, out, error))
+        return reader.FailText("not valid JSON: " + error.message +
+                               (error.path.empty() ? std::string() : " at " + error.path));
     return reader.IsObject(out, "");
 }
 

@@ -9,7 +9,11 @@
 
 namespace daub {
 
+// gcc 12 takes scoped enumerators for shadows of the types of the same name.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class AnimValueKind : std::uint8_t { Float, Vector2, Vector3, Vector4, Quaternion, Bool };
+#pragma GCC diagnostic pop
 
 std::string_view ToString(AnimValueKind kind);
 int ComponentCount(AnimValueKind kind);

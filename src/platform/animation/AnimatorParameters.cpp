@@ -60,12 +60,17 @@ AnimatorParameter* AnimatorParameters::Access(std::string_view name, AnimatorPar
 }
 
 void AnimatorParameters::SetFloat(std::string_view name, float value) {
+    auto* p = Access(name, AnimatorParameterType::Float);
     if (!std::isfinite(value)) {
-        Log::Warning("Animator '" + _ownerName + "': float '" + std::string(name) +
-                     "' refused a non-finite value");
+        // A caller that computes it every frame would repeat the line every frame.
+        if (p && !p->refusedNonFinite)
+            Log::Warning("Animator '" + _ownerName + "': float '" + std::string(name) +
+                         "' refused a non-finite value");
+        if (p)
+            p->refusedNonFinite = true;
         return;
     }
-    if (auto* p = Access(name, AnimatorParameterType::Float))
+    if (p)
         p->value = value;
 }
 

@@ -19,6 +19,7 @@ struct AnimatorParameter {
     bool flag = false;   // booleans and triggers
     float defaultValue = 0.0f;
     bool defaultFlag = false;
+    bool refusedNonFinite = false;  // reported once, not every frame
 };
 
 class AnimatorParameters {

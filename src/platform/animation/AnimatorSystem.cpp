@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/animation/AnimatorSystem.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 

@@ -78,14 +78,16 @@ void Engine::RunFrames(int frames, float frameSeconds) {
 
 void Engine::RunFor(double seconds, float frameSeconds) {
     // Counted in frames: a float frame time (0.02f is a little under 0.02) must not add one.
-    if (!(frameSeconds > 0.0f) || !(seconds > 0.0)) return;
+    if (!(frameSeconds > 0.0f) || !(seconds > 0.0))
+        return;
     const auto frames = static_cast<long>(std::ceil(seconds / static_cast<double>(frameSeconds) - 1e-3));
-    for (long i = 0; i < frames; ++i) Step(frameSeconds);
+    for (long i = 0; i < frames; ++i)
+        Step(frameSeconds);
 }
 
-Engine::HookId Engine::AddHook(EnginePhase phase, int order, std::function<void()> hook) {
+Engine::HookId Engine::AddHook(FrameSlot slot, std::function<void()> hook) {
     const HookId id = _nextHookId++;
-    Hook entry{phase, order, id, std::move(hook)};
+    Hook entry{slot.phase, slot.order, id, std::move(hook)};
     auto pos = std::upper_bound(_hooks.begin(), _hooks.end(), entry, [](const Hook& a, const Hook& b) {
         return std::tie(a.phase, a.order) < std::tie(b.phase, b.order);
     });
@@ -105,12 +107,14 @@ void Engine::RunHooks(EnginePhase phase) {
     std::vector<HookId>& ids = _hooksRunning > 0 ? nested : _hookIds;
     ids.clear();
     for (const auto& h : _hooks)
-        if (h.phase == phase) ids.push_back(h.id);
+        if (h.phase == phase)
+            ids.push_back(h.id);
     ++_hooksRunning;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const HookId id = ids[i];
         auto it = std::find_if(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; });
-        if (it == _hooks.end()) continue;
+        if (it == _hooks.end())
+            continue;
         // A copy, because the hook may remove itself while it runs.
         auto fn = it->fn;
         fn();

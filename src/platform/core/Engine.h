@@ -22,6 +22,12 @@ namespace daub {
 
 enum class EnginePhase { BeginFrame, FixedStep, AfterUpdate, LateFrame, EndOfFrame };
 
+// Where a hook runs: a phase and an order within it, lower first. Every slot is named in FrameOrder.h.
+struct FrameSlot {
+    EnginePhase phase;
+    int order;
+};
+
 // A service of the engine, made on first use and destroyed after the scenes.
 class EngineService {
 public:
@@ -52,7 +58,8 @@ public:
     void RunFor(double seconds, float frameSeconds);
     bool InFrame() const { return _inFrame; }
 
-    HookId AddHook(EnginePhase phase, int order, std::function<void()> hook);
+    // Hooks of one slot run in the order they were added.
+    HookId AddHook(FrameSlot slot, std::function<void()> hook);
     void RemoveHook(HookId id);
 
     template <class T>

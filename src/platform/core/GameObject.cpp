@@ -1,5 +1,6 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/core/ChangeStamp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,8 @@ void GameObject::SetLayer(int layer) {
         Log::Error("GameObject '" + _name + "': layer " + std::to_string(layer) + " is outside 0..31");
         return;
     }
+    if (layer != _layer)
+        ChangeStamp::Bump();
     _layer = layer;
 }
 

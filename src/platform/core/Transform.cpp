@@ -1,9 +1,14 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/ChangeStamp.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/math/Math.h"
 
 namespace daub {
@@ -21,9 +26,12 @@ Transform::~Transform() {
     }
     for (Transform* child : _children)
         child->_parent = nullptr;
+    if (!_children.empty())
+        ChangeStamp::Bump();  // the children now stand in world space
 }
 
 void Transform::MarkChanged() {
+    ChangeStamp::Bump();
     _dirty = true;
     ++_version;
     for (Transform* child : _children)
@@ -75,17 +83,75 @@ void Transform::SetEulerAngles(const Vector3& degrees) {
     SetRotation(Quat::Euler(degrees));
 }
 
+namespace {
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+// 1/s, with 0 for a scale too small to invert: a point cannot be placed inside a flattened object, and
+// an infinity would spread through every matrix below it.
+float SafeReciprocal(float s) {
+    return std::fabs(s) < 1e-20f ? 0.0f : 1.0f / s;
+}
+
+}  // namespace
+
+namespace {
+
+std::string Text(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+    return buffer;
+}
+std::string Text(const Vector3& v) {
+    return "(" + Text(v.x) + ", " + Text(v.y) + ", " + Text(v.z) + ")";
+}
+std::string Text(const Quaternion& q) {
+    return "(" + Text(q.x) + ", " + Text(q.y) + ", " + Text(q.z) + ", " + Text(q.w) + ")";
+}
+
+}  // namespace
+
+template <class V>
+bool Transform::Accepts(const V& value, const V& kept, const char* what) {
+    if (Finite(value))
+        return true;
+    // Kept as it was: one NaN here would reach every matrix, mesh and body below this transform. Reported
+    // once, since a caller that computes it every frame would repeat it every frame.
+    if (!_refusedNonFinite)
+        Log::Error("Transform on '" + Name() + "': " + what + " " + Text(value) + " is not finite; it stays " +
+                   Text(kept));
+    _refusedNonFinite = true;
+    return false;
+}
+
 void Transform::SetLocalPosition(const Vector3& position) {
+    if (!Accepts(position, _localPosition, "position"))
+        return;
     _localPosition = position;
     MarkChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
+    if (!Accepts(rotation, _localRotation, "rotation"))
+        return;
+    _localRotation = Quat::Normalize(rotation);
+    MarkChanged();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    _localPosition = position;
     _localRotation = Quat::Normalize(rotation);
     MarkChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
+    if (!Accepts(scale, _localScale, "scale"))
+        return;
     _localScale = scale;
     MarkChanged();
 }
@@ -117,7 +183,13 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    // Level by level rather than one general inverse, which a zero scale turns into NaN.
+    const Vector3 inverseScale(SafeReciprocal(_localScale.x), SafeReciprocal(_localScale.y),
+                               SafeReciprocal(_localScale.z));
+    const Quaternion inverseRotation = Quat::Inverse(_localRotation);
+    const Matrix4x4 inverse = glm::scale(Matrix4x4(1.0f), inverseScale) * glm::mat4_cast(inverseRotation) *
+                              glm::translate(Matrix4x4(1.0f), -_localPosition);
+    return _parent ? inverse * _parent->WorldToLocalMatrix() : inverse;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -125,7 +197,10 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(WorldToLocalMatrix() * Vector4(p, 1.0f));
+    const Vector3 inParent = _parent ? _parent->InverseTransformPoint(p) : p;
+    const Vector3 unrotated = Quat::Inverse(_localRotation) * (inParent - _localPosition);
+    return {unrotated.x * SafeReciprocal(_localScale.x), unrotated.y * SafeReciprocal(_localScale.y),
+            unrotated.z * SafeReciprocal(_localScale.z)};
 }
 
 Vector3 Transform::TransformDirection(const Vector3& d) const {

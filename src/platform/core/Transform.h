@@ -25,10 +25,13 @@ public:
     Vector3 EulerAngles() const;
     void SetEulerAngles(const Vector3& degrees);
 
+    // Setters refuse non-finite values and keep the old ones (with one error per transform).
     const Vector3& LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& position);
     const Quaternion& LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& rotation);
+    // Both at once: the transform and its descendants are marked changed once, not twice.
+    void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     const Vector3& LocalScale() const { return _localScale; }
     void SetLocalScale(const Vector3& scale);
     Vector3 LocalEulerAngles() const;
@@ -70,6 +73,8 @@ public:
 private:
     void MarkChanged();
     void UpdateCache() const;
+    template <class V>
+    bool Accepts(const V& value, const V& kept, const char* what);
 
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -77,6 +82,7 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     std::uint64_t _version = 1;
+    bool _refusedNonFinite = false;
 
     mutable bool _dirty = true;
     mutable Matrix4x4 _localToWorld{1.0f};

@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/input/InputSystem.h"
+#include "platform/core/FrameOrder.h"
 
 #include "platform/input/Input.h"
 
@@ -27,21 +27,25 @@ void InputSystem::BeginFrame() {
         _state.position = event.position;
         switch (event.kind) {
             case PointerEventKind::Press:
-                if (!_pressed)
-                    _state.down = true;
+                if (!_pressed) {
+                    _claimed = _pressFilter && _pressFilter(event.position);
+                    if (!_claimed)
+                        _state.down = true;
+                }
                 _pressed = true;
                 break;
             case PointerEventKind::Release:
-                if (_pressed)
+                if (_pressed && !_claimed)
                     _state.up = true;
                 _pressed = false;
+                _claimed = false;
                 break;
             case PointerEventKind::Move:
                 break;
         }
     }
     // A tap that goes down and up within one frame is held for that frame.
-    _state.held = _pressed || _state.down;
+    _state.held = (_pressed && !_claimed) || _state.down;
 }
 
 namespace {

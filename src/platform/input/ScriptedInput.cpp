@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/FrameOrder.h"
 #include "platform/input/Screen.h"
+#include "platform/io/Files.h"
 
 namespace daub {
 
@@ -114,14 +116,13 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName,
 
 bool ScriptedInput::Load(const std::filesystem::path& path, std::vector<PointerAction>& out,
                          std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path.string() + ": cannot be read";
+    std::string text;
+    std::string reason;
+    if (Files::ReadAll(path, text, reason, kMaxScriptBytes) != Files::ReadResult::Ok) {
+        error = path.string() + ": cannot be read (" + reason + ")";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path.string(), out, error);
+    return Parse(text, path.string(), out, error);
 }
 
 std::string ScriptedInput::Write(const std::vector<PointerAction>& actions) {

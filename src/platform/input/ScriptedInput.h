@@ -30,6 +30,8 @@ public:
     // Parses a script; false with an error naming the file, the entry and what was expected.
     static bool Parse(const std::string& text, const std::string& fileName, std::vector<PointerAction>& out,
                       std::string& error);
+    // Scripts are read from regular files of at most this size.
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
     static bool Load(const std::filesystem::path& path, std::vector<PointerAction>& out, std::string& error);
     static std::string Write(const std::vector<PointerAction>& actions);
 

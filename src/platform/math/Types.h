@@ -22,6 +22,8 @@ inline constexpr Vector3 Right{1.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Left{-1.0f, 0.0f, 0.0f};
 }  // namespace Vector3Consts
 
-inline Quaternion IdentityRotation() { return Quaternion(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quaternion IdentityRotation() {
+    return Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 }  // namespace daub

@@ -1,15 +1,15 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/particles/ParticleWorld.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleCollisionHandler.h"
 #include "platform/particles/ParticleCollisionQuery.h"
+#include "platform/particles/ParticleReceiver.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/PhysicsParticleQuery.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/ParticleSystemRenderer.h"
 
 namespace daub {
 
@@ -20,9 +20,8 @@ constexpr Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 }
 
 ParticleWorld::ParticleWorld(Engine& engine)
-    : _engine(engine), _hook(AddHook(engine, frame::kParticleStep, [this] {
-          Step(_engine.GetClock().fixedDeltaTime);
-      })) {
+    : _engine(engine),
+      _hook(AddHook(engine, frame::kParticleStep, [this] { Step(_engine.GetClock().fixedDeltaTime); })) {
     _handOverHook = AddHook(engine, frame::kParticleHandOver, [this] { HandOverToRenderers(); });
     _physicsQuery = std::make_unique<PhysicsParticleQuery>(engine);
     _query = _physicsQuery.get();
@@ -105,8 +104,8 @@ void ParticleWorld::Deliver(GameObject& target, GameObject& other) {
 
 void ParticleWorld::HandOverToRenderers() {
     for (ParticleSystem* emitter : _emitters) {
-        auto* renderer = emitter->GetGameObject().GetComponent<ParticleSystemRenderer>();
-        if (!renderer)
+        auto* receiver = emitter->GetGameObject().GetComponent<IParticleReceiver>();
+        if (!receiver)
             continue;
         _drawPositions.clear();
         _drawSizes.clear();
@@ -116,8 +115,8 @@ void ParticleWorld::HandOverToRenderers() {
             _drawSizes.push_back(p.size);
             _drawColors.push_back(p.color);
         }
-        renderer->SetLocalSpace(emitter->Main().simulationSpace == ParticleSimulationSpace::Local);
-        renderer->SetParticles(_drawPositions, _drawSizes, _drawColors);
+        receiver->ReceiveParticles(_drawPositions, _drawSizes, _drawColors,
+                                   emitter->Main().simulationSpace == ParticleSimulationSpace::Local);
     }
 }
 

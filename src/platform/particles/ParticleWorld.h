@@ -35,7 +35,7 @@ public:
     const std::vector<ParticleSystem*>& Emitters() const { return _emitters; }
 
     // Before rendering (frame::kParticleHandOver): each emitter's live particles go to the
-    // ParticleSystemRenderer on its object, if it has one.
+    // IParticleReceiver on its object (the particle renderer), if it has one.
     void HandOverToRenderers();
 
     // One step of every emitter, then the collision reports and stop actions.

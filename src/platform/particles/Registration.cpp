@@ -6,6 +6,9 @@ namespace daub {
 
 namespace {
 
+// Particle counts a file may ask for: far above any effect, far below what exhausts memory.
+constexpr int kMaxParticleCount = 100000;
+
 // Layer masks and seeds are unsigned; content writes them as non-negative integers.
 int ToField(std::uint32_t value) {
     return static_cast<int>(value & 0x7FFFFFFFu);
@@ -46,8 +49,8 @@ void RegisterValueTypes(ComponentRegistry& registry) {
         .Property("multiplier", &ParticleCurve::Multiplier, &ParticleCurve::SetMultiplier);
     registry.AddStruct<ParticleBurst>("ParticleBurst")
         .Field("time", &ParticleBurst::time, FieldRange::AtLeast(0))
-        .Field("count", &ParticleBurst::count, FieldRange::AtLeast(0))
-        .Field("cycles", &ParticleBurst::cycles, FieldRange::AtLeast(0))
+        .Field("count", &ParticleBurst::count, FieldRange::Between(0, kMaxParticleCount))
+        .Field("cycles", &ParticleBurst::cycles, FieldRange::Between(0, kMaxParticleCount))
         .Field("interval", &ParticleBurst::interval, FieldRange::Above(0));
 }
 
@@ -64,7 +67,7 @@ void RegisterModules(ComponentRegistry& registry) {
         .Field("gravityModifier", &MainModule::gravityModifier)
         .Field("simulationSpace", &MainModule::simulationSpace)
         .Field("playOnAwake", &MainModule::playOnAwake)
-        .Field("maxParticles", &MainModule::maxParticles, FieldRange::AtLeast(0))
+        .Field("maxParticles", &MainModule::maxParticles, FieldRange::Between(0, kMaxParticleCount))
         .Field("stopAction", &MainModule::stopAction)
         .Field("autoRandomSeed", &MainModule::autoRandomSeed)
         .Property(
@@ -114,7 +117,7 @@ void RegisterParticleComponents(ComponentRegistry& registry) {
     registry.AddStruct<SubEmitter>("SubEmitter")
         .Field("emitter", &SubEmitter::emitter)
         .Field("type", &SubEmitter::type)
-        .Field("count", &SubEmitter::count, FieldRange::AtLeast(0));
+        .Field("count", &SubEmitter::count, FieldRange::Between(0, kMaxParticleCount));
     registry.AddStruct<SubEmittersModule>("SubEmittersModule")
         .Field("enabled", &SubEmittersModule::enabled)
         .Field("emitters", &SubEmittersModule::emitters);

@@ -22,6 +22,8 @@ void WorldImpl::AddToWorld(BodyRecord& b) {
     ComputeBits(b);
     _world->addRigidBody(b.body.get(), static_cast<int>(b.layerBits), static_cast<int>(b.collideMask));
     b.inWorld = true;
+    _contactsDirty = true;
+    Touch(b);
     ApplyGravity(b);
 }
 
@@ -31,12 +33,14 @@ void WorldImpl::RemoveFromWorld(BodyRecord& b) {
     WakeAround(*b.body);
     _world->removeRigidBody(b.body.get());
     b.inWorld = false;
+    _contactsDirty = true;
 }
 
 void WorldImpl::BodyPose(const BodyRecord& b, Vector3& position, Quaternion& rotation) const {
     const btTransform& frame = b.body->getCenterOfMassTransform();
     rotation = RotationOf(frame);
-    position = FromBt(frame.getOrigin()) - rotation * b.com;
+    // The basis turns the offset more cheaply than the quaternion would.
+    position = FromBt(frame.getOrigin() - frame.getBasis() * ToBt(b.com));
 }
 
 btTransform WorldImpl::BodyFrame(const BodyRecord& b, const Vector3& position,
@@ -60,14 +64,22 @@ btCollisionShape* WorldImpl::BuildBodyShape(BodyRecord& b) {
     Vector3 weighted(0.0f);
     for (ColliderRecord* c : b.colliders) {
         const Transform& t = c->collider->GetTransform();
-        c->relativeRotation = Quat::Normalize(inverse * t.Rotation());
-        c->relativePosition = inverse * (t.Position() - bodyPosition);
+        if (&t == &bodyTransform) {
+            // Exactly in place: the round trip through the inverse would tilt and shift it by ulps.
+            c->relativeRotation = Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+            c->relativePosition = Vector3(0.0f);
+        } else {
+            c->relativeRotation = Quat::Normalize(inverse * t.Rotation());
+            c->relativePosition = inverse * (t.Position() - bodyPosition);
+        }
         const float v = std::max(c->shape.volume, 1e-9f);
         weighted += v * (c->relativePosition + c->relativeRotation * c->shape.centre);
         volume += v;
     }
-    b.com = weighted / volume;
     const ColliderRecord& first = *b.colliders[0];
+    // A single shape's centre as it is: weighting it by its volume and back would round it.
+    b.com = b.colliders.size() == 1 ? first.relativePosition + first.relativeRotation * first.shape.centre
+                                    : weighted / volume;
     if (b.colliders.size() == 1 && std::abs(first.relativeRotation.w) > 1.0f - 1e-6f) {
         // One unrotated shape needs no compound: the body frame sits at its centre.
         return first.shape.shape.get();
@@ -100,6 +112,8 @@ void WorldImpl::Rebuild(BodyRecord& b) {
         info.m_angularSleepingThreshold = kSleepAngular;
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(static_cast<WorldEntry*>(&b));
+        b.world = this;
+        Watch(b, true);
         b.body->setLinearVelocity(ToBt(rb._velocity.Get()));
         b.body->setAngularVelocity(ToBt(rb._angularVelocity.Get()));
         b.writtenPosition = b.previousPosition = position;
@@ -129,6 +143,21 @@ void WorldImpl::ApplyMotionType(BodyRecord& b) {
     }
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.kinematic = b.rigidbody->_isKinematic;
+    InterpolationChanged();
+    const auto listed = std::find(_kinematic.begin(), _kinematic.end(), &b);
+    if (b.rigidbody->_isKinematic && listed == _kinematic.end())
+        _kinematic.push_back(&b);
+    else if (!b.rigidbody->_isKinematic && listed != _kinematic.end())
+        _kinematic.erase(listed);
+    // Kinematic bodies follow their transforms and need no word from Bullet.
+    if (b.rigidbody->_isKinematic) {
+        Watch(b, false);
+        std::erase(_awake, &b);
+    } else if (std::find(_awake.begin(), _awake.end(), &b) == _awake.end()) {
+        Watch(b, true);
+    }
+    Touch(b);
     if (b.rigidbody->_isKinematic) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
         // The solvers read the world inertia, which Bullet does not refresh for kinematic bodies.
@@ -213,8 +242,10 @@ void WorldImpl::SetGravity(const Vector3& gravity) {
     // Bullet updates only awake bodies.
     for (auto& b : _bodies) {
         ApplyGravity(*b);
-        if (b->body && !b->rigidbody->_isKinematic && b->rigidbody->_useGravity)
+        if (b->body && !b->rigidbody->_isKinematic && b->rigidbody->_useGravity) {
             b->body->activate(true);
+            Touch(*b);
+        }
     }
 }
 

@@ -198,6 +198,8 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     BodyRecord& b = *record;
     b.slot = _bodies.size();
     const Transform& t = rigidbody.GetTransform();
+    b.transform = &rigidbody.GetTransform();
+    b.kinematic = rigidbody._isKinematic;
     b.parent = t.Parent();
     b.depth = Depth(t);
     b.layer = rigidbody.GetGameObject().Layer();
@@ -205,6 +207,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     _bodies.push_back(std::move(record));
     _bodiesByDepth.push_back(&b);
     _orderDirty = true;
+    InterpolationChanged();
     MarkDirty(b);
     // Colliders below may have belonged to a body further up, or been static.
     _scratchColliders.clear();
@@ -245,6 +248,15 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
     if (b->dirty)
         EraseValue(_dirtyBodies, b);
     EraseValue(_bodiesByDepth, b);
+    EraseValue(_awake, b);
+    EraseValue(_touched, b);
+    EraseValue(_stepTouched, b);
+    EraseValue(_moved, b);
+    EraseValue(_woken, b);
+    EraseValue(_kinematic, b);
+    InterpolationChanged();
+    _orderDirty = true;
+    _structureDirty = true;
     rigidbody._record = nullptr;
     EraseSlot(_bodies, *b);
 }
@@ -354,6 +366,21 @@ void WorldImpl::SortBodies() {
     _orderDirty = false;
     std::stable_sort(_bodiesByDepth.begin(), _bodiesByDepth.end(),
                      [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+    for (std::size_t i = 0; i < _bodiesByDepth.size(); ++i) {
+        _bodiesByDepth[i]->order = static_cast<std::uint32_t>(i);
+        _bodiesByDepth[i]->below.clear();
+    }
+    for (BodyRecord* b : _bodiesByDepth) {
+        const Transform* parent = b->rigidbody->GetTransform().Parent();
+        b->parentBody = nullptr;
+        b->parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
+        for (const Transform* t = parent; t; t = t->Parent())
+            if (const Rigidbody* rb = t->GetGameObject().GetComponent<Rigidbody>(); rb && rb->_record) {
+                rb->_record.Get()->below.push_back(b);
+                if (t == parent)
+                    b->parentBody = rb->_record.Get();
+            }
+    }
 }
 
 void WorldImpl::Resolve(ColliderRecord& c) {
@@ -428,6 +455,7 @@ void WorldImpl::UpdateFilter(WorldEntry& entry, btCollisionObject& object) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy)
         return;
+    _contactsDirty = true;
     proxy->m_collisionFilterGroup = static_cast<int>(entry.layerBits);
     proxy->m_collisionFilterMask = static_cast<int>(entry.collideMask);
     // Drops the old pairs; the filter decides the new ones.
@@ -447,6 +475,9 @@ void WorldImpl::Place(ColliderRecord& c, BodyRecord* owner) {
         return;
     }
     c.kind = collider.IsTrigger() ? EntryKind::Trigger : EntryKind::Static;
+    if (owner)
+        ++owner->attachedTriggers;
+    _contactsDirty = true;
     c.object = std::make_unique<btCollisionObject>();
     btCollisionObject& object = *c.object;
     object.setCollisionShape(c.shape.shape.get());
@@ -469,6 +500,9 @@ void WorldImpl::Unplace(ColliderRecord& c) {
         WakeAround(*c.object);
         _world->removeCollisionObject(c.object.get());
         c.object.reset();
+        if (c.owner)
+            --c.owner->attachedTriggers;
+        _contactsDirty = true;
     } else if (c.owner) {
         RemoveFromWorld(*c.owner);
         EraseValue(c.owner->colliders, &c);

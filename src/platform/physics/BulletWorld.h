@@ -60,16 +60,34 @@ struct ColliderRecord final : WorldEntry {
     bool placed = false;
 };
 
-struct BodyRecord final : WorldEntry {
+// Also the motion state of the body while it sleeps: Bullet tells it after a step in which the
+// body woke up, which is how the world learns of it without looking at bodies that sleep. Awake
+// bodies go without (Bullet would compute an interpolated frame for each, every step).
+struct BodyRecord final : WorldEntry, btMotionState {
     explicit BodyRecord(Rigidbody& r) : WorldEntry(EntryKind::Body), rigidbody(&r) {}
+    void getWorldTransform(btTransform& frame) const override { frame = body->getWorldTransform(); }
+    void setWorldTransform(const btTransform&) override;
+
     Rigidbody* rigidbody;
+    // The hot path's view of the component, kept here so that a step reads one record per body:
+    // the component's transform (fixed for its life) and whether it is kinematic (ApplyMotionType).
+    Transform* transform = nullptr;
+    bool kinematic = false;
+    WorldImpl* world = nullptr;
     std::size_t slot = 0;
+    std::uint32_t order = 0;  // index in the world's parents-first list
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     // Compound children in child-index order (one entry and no compound for a plain shape).
     std::vector<ColliderRecord*> colliders;
     std::vector<JointRecord*> joints;
+    // Bodies further down the hierarchy: a write of this body's pose carries them along.
+    std::vector<BodyRecord*> below;
+    // The body of the transform's parent, if it has one, and the parent's scale.
+    BodyRecord* parentBody = nullptr;
+    Vector3 parentScale{1.0f};
+    int attachedTriggers = 0;  // triggers that move with this body
     // Bullet's body frame is the transform's frame moved by `com` (in the transform's rotated frame).
     Vector3 com{0.0f};
     int depth = 0;
@@ -84,10 +102,14 @@ struct BodyRecord final : WorldEntry {
     Vector3 velocityBeforeStep{0.0f};
     Vector3 movePosition{0.0f};
     Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Steps (of the world's count) in which the body was last awake and last moved.
+    std::uint64_t awakeStep = 0;
+    std::uint64_t movedStep = 0;
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     bool writeAfterStep = false;
-    bool awakeBeforeStep = false;
+    bool touched = false;   // game code changed it since the last step
+    bool watching = false;  // the motion state is set: Bullet reports a wake-up
     std::uint64_t versionBeforeInterpolation = 0;
     bool dirty = false;
     bool inWorld = false;
@@ -114,6 +136,7 @@ public:
     WorldImpl& operator=(const WorldImpl&) = delete;
 
     Engine& GetEngine() const { return _engine; }
+    const StepWork& Work() const { return _work; }
     btDiscreteDynamicsWorld& World() { return *_world; }
     // A made joint's twist, swing 2 and swing 1 in degrees (CharacterJoint::CurrentAngles).
     Vector3 JointAngles(const JointRecord& j) const;
@@ -136,6 +159,15 @@ public:
     void ApplyDetection(BodyRecord& b);
 
     void Flush();
+    // Game code changed the body (its velocity, forces, sleep, a move target): it is looked at in
+    // the next step even if it was asleep.
+    void Touch(BodyRecord& b);
+    void BodyMoved(BodyRecord& b);
+    // A body's interpolation (or motion type, or the set of bodies) changed: the frames look again
+    // whether any body interpolates.
+    void InterpolationChanged() { _interpolationKnown = false; }
+    void BodyWoke(BodyRecord& b) { _woken.push_back(&b); }
+    void Watch(BodyRecord& b, bool watch);
     // The pose of the body's transform that the Bullet body stands for.
     void BodyPose(const BodyRecord& b, Vector3& position, Quaternion& rotation) const;
     btTransform BodyFrame(const BodyRecord& b, const Vector3& position, const Quaternion& rotation) const;
@@ -193,8 +225,16 @@ private:
 
     // WorldSync.cpp
     void SyncColliders();
-    void SyncBodies(bool beforeStep);
+    void SyncBodies();
+    void SyncBody(BodyRecord& b);
+    void NoteAwake();
+  public:
+    // Whether the body may have been awake in the last step (touched, awake before it, or moved).
+    bool Awake(const BodyRecord& b) const { return b.awakeStep == _stepIndex; }
+
+  private:
     void WriteBack();
+    void WriteMoved(BodyRecord& b);
     void WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation);
 
     Engine& _engine;
@@ -219,6 +259,22 @@ private:
     bool _orderDirty = false;
     bool _filtersDirty = false;
     ContactTracker _contacts;
+
+    // The step's work lists: bodies awake before the step (or touched since), bodies Bullet moved
+    // in it, and kinematic bodies (always awake, they follow their transforms).
+    std::vector<BodyRecord*> _awake;
+    std::vector<BodyRecord*> _touched;
+    std::vector<BodyRecord*> _stepTouched;
+    std::vector<BodyRecord*> _moved;
+    std::vector<BodyRecord*> _woken;
+    std::vector<BodyRecord*> _kinematic;
+    std::uint64_t _stepIndex = 1;
+    // ChangeStamp when transforms and layers were last mirrored; 0 makes the next sync look.
+    std::uint64_t _seenStamp = 0;
+    bool _contactsDirty = true;
+    bool _interpolationKnown = false;
+    bool _anyInterpolated = false;
+    StepWork _work;
 
     // Queries.cpp: reused between queries so that they allocate nothing.
     btSphereShape _querySphere{1.0f};

@@ -22,16 +22,6 @@ std::string Format(const Vector3& value) {
     return "(" + Format(value.x) + ", " + Format(value.y) + ", " + Format(value.z) + ")";
 }
 
-bool IsFinite(float value) {
-    return std::isfinite(value);
-}
-bool IsFinite(const Vector3& value) {
-    return IsFinite(value.x) && IsFinite(value.y) && IsFinite(value.z);
-}
-bool IsFinite(const Quaternion& value) {
-    return IsFinite(value.x) && IsFinite(value.y) && IsFinite(value.z) && IsFinite(value.w);
-}
-
 bool RefuseNonFinite(std::string_view who, std::string_view what, float value, std::string_view consequence) {
     if (IsFinite(value))
         return false;

@@ -21,6 +21,26 @@ Vector3 VelocityOf(const Collider& collider) {
     return body ? body->velocityBeforeStep : Vector3(0.0f);
 }
 
+bool Compound(const btCollisionObject* object) {
+    const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+    return entry && entry->kind == EntryKind::Body && static_cast<const BodyRecord*>(entry)->compound;
+}
+
+bool ColliderAwake(const Collider& collider, const WorldImpl& world) {
+    const BodyRecord* body = BodyOf(collider);
+    return body && world.Awake(*body);
+}
+
+bool ObjectAwake(const btCollisionObject* object, const WorldImpl& world) {
+    const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+    if (!entry)
+        return false;
+    if (entry->kind == EntryKind::Body)
+        return world.Awake(static_cast<const BodyRecord&>(*entry));
+    const BodyRecord* owner = static_cast<const ColliderRecord*>(entry)->owner;
+    return owner && world.Awake(*owner);
+}
+
 }  // namespace
 
 ContactTracker::Key ContactTracker::MakeKey(Collider* x, Collider* y) {
@@ -30,16 +50,33 @@ ContactTracker::Key ContactTracker::MakeKey(Collider* x, Collider* y) {
     return Key{x->InstanceId(), y->InstanceId(), x, y};
 }
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
+int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bool all) {
     _manifolds.clear();
     _entries.clear();
+    int read = 0;
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0)
+        // Empty, it holds no touching pair (a pair that touched before ends below). Bullet leaves
+        // the manifolds of two sleeping objects alone.
+        if (m->getNumContacts() == 0 ||
+            (!all && !ObjectAwake(m->getBody0(), world) && !ObjectAwake(m->getBody1(), world)))
             continue;
+        ++read;
         const int index = static_cast<int>(_manifolds.size());
         _manifolds.push_back(m);
+        if (!Compound(m->getBody0()) && !Compound(m->getBody1())) {
+            // One collider on each side: one pair for all the points.
+            Collider* a = WorldImpl::ColliderOf(m->getBody0(), -1);
+            Collider* b = WorldImpl::ColliderOf(m->getBody1(), -1);
+            if (!a || !b || a == b)
+                continue;
+            bool touching = false;
+            for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+                touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
+            _entries.push_back(Entry{MakeKey(a, b), index, touching});
+            continue;
+        }
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& point = m->getContactPoint(p);
             Collider* a = WorldImpl::ColliderOf(m->getBody0(), point.m_index0);
@@ -85,11 +122,39 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         }
         first = end;
     }
-    // Pairs that touched last step and have no points now.
-    for (const Key& key : _touching)
-        if (!std::binary_search(_next.begin(), _next.end(), key))
+    // Pairs that touched last step and have no points now: ended, unless both slept through the
+    // step and their manifold was not read.
+    _kept.clear();
+    const auto asleep = [&](const Key& key) {
+        return !all && !ColliderAwake(*key.a, world) && !ColliderAwake(*key.b, world);
+    };
+    for (const Key& key : _touching) {
+        if (std::binary_search(_next.begin(), _next.end(), key))
+            continue;
+        if (asleep(key))
+            _kept.push_back(key);
+        else
             AddReport(key, false, 0, 0, nullptr);
+    }
+    if (!_kept.empty()) {
+        const std::size_t middle = _next.size();
+        _next.insert(_next.end(), _kept.begin(), _kept.end());
+        std::inplace_merge(_next.begin(), _next.begin() + static_cast<std::ptrdiff_t>(middle), _next.end());
+    }
     std::swap(_touching, _next);
+    // Approaching pairs of sleeping bodies keep the velocities they came in with.
+    const std::size_t seen = _approachingNext.size();
+    const auto approachLess = [](const Approach& x, const Approach& y) { return x.key < y.key; };
+    for (const Approach& a : _approaching) {
+        if (!asleep(a.key) || std::binary_search(_touching.begin(), _touching.end(), a.key) ||
+            std::binary_search(_approachingNext.begin(), _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen),
+                               a, approachLess))
+            continue;
+        _approachingNext.push_back(a);
+    }
+    if (_approachingNext.size() != seen)
+        std::inplace_merge(_approachingNext.begin(), _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen),
+                           _approachingNext.end(), approachLess);
     std::swap(_approaching, _approachingNext);
     // Begins in the order Bullet found the pairs, then ends in pair order.
     std::stable_sort(_reports.begin(), _reports.end(), [this](const Report& x, const Report& y) {
@@ -130,6 +195,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             _points.push_back(mirrored);
         }
     }
+    return read;
 }
 
 void ContactTracker::AddReport(const Key& key, bool enter, int firstEntry, int endEntry,
@@ -148,6 +214,17 @@ void ContactTracker::AddReport(const Key& key, bool enter, int firstEntry, int e
     r.firstPoint = firstEntry;
     r.pointCount = endEntry;
     _reports.push_back(std::move(r));
+}
+
+bool ContactTracker::HandlerTypes::Handles(const Component& component, bool trigger) {
+    const std::type_info* type = &typeid(component);
+    for (const Known& k : known)
+        if (k.type == type)
+            return trigger ? k.trigger : k.collision;
+    const bool isTrigger = dynamic_cast<const ITriggerHandler*>(&component) != nullptr;
+    const bool isCollision = dynamic_cast<const ICollisionHandler*>(&component) != nullptr;
+    known.push_back(Known{type, isTrigger, isCollision});
+    return trigger ? isTrigger : isCollision;
 }
 
 void ContactTracker::Deliver() {
@@ -183,6 +260,8 @@ void ContactTracker::Hand(Report& r, bool sideA) {
     const Vector3 relative = sideA ? r.velocityB - r.velocityA : r.velocityA - r.velocityB;
     const Collision collision(*self, *other, otherBody, points, relative);
     for (Component* component : _handlers) {
+        if (!_handlerTypes.Handles(*component, r.trigger))
+            continue;
         if (r.trigger) {
             if (auto* handler = dynamic_cast<ITriggerHandler*>(component))
                 r.enter ? handler->OnTriggerEnter(*other) : handler->OnTriggerExit(*other);

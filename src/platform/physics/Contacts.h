@@ -6,12 +6,14 @@
 // velocities reported are those from the step the pair's first points appeared in. Reports are
 // collected after the step and delivered afterwards.
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/math/Types.h"
 #include "platform/physics/Collision.h"
 
+class btCollisionObject;
 class btDispatcher;
 class btPersistentManifold;
 
@@ -19,11 +21,16 @@ namespace daub {
 class Component;
 namespace detail {
 
+class WorldImpl;
+
 class ContactTracker {
 public:
     static constexpr float kTouchDistance = 0.001f;
 
-    void Collect(btDispatcher& dispatcher);
+    // Reads the manifolds that may have changed in the step: those with a body that was awake in
+    // it (every manifold with `all`); pairs of bodies that slept through it keep their state.
+    // Returns the number of manifolds read.
+    int Collect(btDispatcher& dispatcher, const WorldImpl& world, bool all);
     void Deliver();
     // Drops the pairs of a collider that leaves the world; no exit is reported for them.
     void Forget(const Collider& collider);
@@ -69,9 +76,19 @@ private:
     std::vector<Key> _next;
     std::vector<Approach> _approaching;  // sorted, like _touching
     std::vector<Approach> _approachingNext;
+    std::vector<Key> _kept;  // touching pairs that slept through the step
     std::vector<Report> _reports;
     std::vector<ContactPoint> _points;
     std::vector<Component*> _handlers;
+    // Which component types handle reports: a cross-cast is dear, and a scene has few types.
+    struct HandlerTypes {
+        struct Known {
+            const std::type_info* type;
+            bool trigger, collision;
+        };
+        std::vector<Known> known;
+        bool Handles(const Component& component, bool trigger);
+    } _handlerTypes;
 };
 
 }  // namespace detail

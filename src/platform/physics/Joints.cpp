@@ -99,6 +99,7 @@ void WorldImpl::BuildJoint(JointRecord& j) {
     if (b)
         b->joints.push_back(&j);
     a->body->activate(true);
+    Touch(*a);
 }
 
 Vector3 WorldImpl::JointAngles(const JointRecord& j) const {
@@ -110,8 +111,9 @@ Vector3 WorldImpl::JointAngles(const JointRecord& j) const {
 }
 
 void WorldImpl::Project() {
-    // Parents first, so that a chain is pulled together from its root outward.
-    for (BodyRecord* body : _bodiesByDepth) {
+    // Parents first, so that a chain is pulled together from its root outward. Bodies that did not
+    // move have not drifted.
+    for (BodyRecord* body : _moved) {
         if (!body->inWorld || body->rigidbody->_isKinematic)
             continue;
         for (JointRecord* j : body->joints) {

@@ -32,6 +32,13 @@ struct RaycastHit {
     Rigidbody* GetRigidbody() const;
 };
 
+// What the engine's side of the physics steps has done so far (Bullet's own work not counted):
+// the per-body work is meant to follow what moved or changed, not the size of the world.
+struct StepWork {
+    std::uint64_t bodiesVisited = 0;   // bodies synced from transforms, written back, or projected
+    std::uint64_t manifoldsRead = 0;   // contact manifolds read for contact reports
+};
+
 class Physics {
 public:
     static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;

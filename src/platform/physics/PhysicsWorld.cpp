@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 
@@ -13,6 +13,11 @@ namespace daub {
 
 namespace {
 
+// The world of the engine that was current at the last look-up: the facade's queries come many
+// times a step, and finding a service hashes its type.
+const Engine* g_lastEngine = nullptr;
+PhysicsWorld* g_lastWorld = nullptr;
+
 bool RefuseLayer(const char* query, int layer) {
     if (layer >= 0 && layer < 32)
         return false;
@@ -24,8 +29,7 @@ bool RefuseLayer(const char* query, int layer) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : _engine(engine), _impl(std::make_unique<detail::WorldImpl>(engine)) {
-    _stepHook = AddHook(engine, frame::kPhysicsStep,
-                               [this] { Step(_engine.GetClock().fixedDeltaTime); });
+    _stepHook = AddHook(engine, frame::kPhysicsStep, [this] { Step(_engine.GetClock().fixedDeltaTime); });
     _interpolationHook = AddHook(engine, frame::kPhysicsInterpolation, [this] {
         const Clock& clock = _engine.GetClock();
         if (clock.fixedDeltaTime <= 0.0f)
@@ -36,6 +40,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (g_lastWorld == this) {
+        g_lastEngine = nullptr;
+        g_lastWorld = nullptr;
+    }
     _engine.RemoveHook(_stepHook);
     _engine.RemoveHook(_interpolationHook);
 }
@@ -45,7 +53,12 @@ PhysicsWorld& PhysicsWorld::Of(const Component& component) {
 }
 
 PhysicsWorld& PhysicsWorld::Current() {
-    return Engine::Current().Service<PhysicsWorld>();
+    const Engine& engine = Engine::Current();
+    if (&engine != g_lastEngine) {
+        g_lastWorld = &Engine::Current().Service<PhysicsWorld>();  // made on first use
+        g_lastEngine = &engine;
+    }
+    return *g_lastWorld;
 }
 
 void PhysicsWorld::Step(float seconds) {
@@ -53,6 +66,10 @@ void PhysicsWorld::Step(float seconds) {
         return;
     ++_stepCount;
     _impl->Step(seconds);
+}
+
+const StepWork& PhysicsWorld::Work() const {
+    return _impl->Work();
 }
 
 Vector3 PhysicsWorld::Gravity() const {

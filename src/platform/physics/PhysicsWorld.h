@@ -47,6 +47,7 @@ public:
     // One physics step of `seconds`; the engine's fixed-step hook calls this.
     void Step(float seconds);
     std::uint64_t StepCount() const { return _stepCount; }
+    const StepWork& Work() const;
 
     detail::WorldImpl& Impl() { return *_impl; }
 

@@ -41,19 +41,31 @@ int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const WorldImpl& w, const btVector3& from, const btVector3& to, std::uint32_t mask)
-        : ClosestRayResultCallback(from, to), world(w), layerMask(mask) {}
+        : ClosestRayResultCallback(from, to),
+          world(w),
+          layerMask(mask),
+          filtering(mask != Physics::AllLayers || !w.queriesHitTriggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectMayMatch(proxy, layerMask); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        Collider* c = WorldImpl::ColliderOf(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
-        // Children of a compound carry their own layers: skip those outside the mask.
-        if (!c || !world.Reportable(*c, layerMask))
-            return m_closestHitFraction;
-        collider = c;
+        const int index = ChildIndex(result.m_localShapeInfo);
+        if (filtering) {
+            Collider* c = WorldImpl::ColliderOf(result.m_collisionObject, index);
+            // Children of a compound carry their own layers: skip those outside the mask.
+            if (!c || !world.Reportable(*c, layerMask))
+                return m_closestHitFraction;
+        }
+        // Bullet reports only hits nearer than the nearest so far: the last one is the nearest.
+        closestIndex = index;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    // The collider of the nearest hit, found once rather than for every hit on the way.
+    Collider* Struck() const {
+        return m_collisionObject ? WorldImpl::ColliderOf(m_collisionObject, closestIndex) : nullptr;
     }
     const WorldImpl& world;
     std::uint32_t layerMask;
-    Collider* collider = nullptr;
+    bool filtering;
+    int closestIndex = -1;
 };
 
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
@@ -92,11 +104,17 @@ struct Gather final : btDbvt::ICollide {
     std::vector<const btCollisionObject*>& found;
 };
 
-bool CheckRay(const char* query, const Vector3& origin, const Vector3& direction, float maxDistance) {
-    if (IsFinite(origin) && IsFinite(direction) && !std::isnan(maxDistance))
-        return true;
+[[gnu::noinline, gnu::cold]] void RefuseRay(const char* query, const Vector3& origin, const Vector3& direction,
+                                         float maxDistance) {
     Log::Error(std::string("Physics.") + query + ": origin " + Format(origin) + ", direction " +
                Format(direction) + " or distance " + Format(maxDistance) + " is not finite; nothing is hit");
+}
+
+// Inline, with the error out of line: queries come by the hundred every step.
+inline bool CheckRay(const char* query, const Vector3& origin, const Vector3& direction, float maxDistance) {
+    if (IsFinite(origin) && IsFinite(direction) && maxDistance == maxDistance) [[likely]]
+        return true;
+    RefuseRay(query, origin, direction, maxDistance);
     return false;
 }
 
@@ -112,15 +130,18 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
     Flush();
     const float distance = std::min(maxDistance, kLongestRay);
     const Vector3 to = origin + direction / length * distance;
-    RayCallback callback(*this, ToBt(origin), ToBt(to), layerMask);
-    _world->rayTest(ToBt(origin), ToBt(to), callback);
-    if (!callback.hasHit() || !callback.collider)
+    const btVector3 from = ToBt(origin);
+    const btVector3 end = ToBt(to);
+    RayCallback callback(*this, from, end, layerMask);
+    _world->rayTest(from, end, callback);
+    Collider* struck = callback.hasHit() ? callback.Struck() : nullptr;
+    if (!struck)
         return false;
     if (hit) {
         hit->point = FromBt(callback.m_hitPointWorld);
         hit->normal = Vec3::Normalized(FromBt(callback.m_hitNormalWorld));
         hit->distance = callback.m_closestHitFraction * distance;
-        hit->collider = callback.collider;
+        hit->collider = struck;
     }
     return true;
 }

@@ -64,7 +64,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
                                               {"VelocityChange", ForceMode::VelocityChange}});
     registry.AddStruct<MeshColliderTriangles>("MeshColliderTriangles")
         .Field("vertices", &MeshColliderTriangles::vertices)
-        .Field("indices", &MeshColliderTriangles::indices, FieldRange::AtLeast(0))
+        .Field("indices", &MeshColliderTriangles::indices, FieldRange::Between(0, 999999))
         .Check(&CheckTriangles);
 
     registry.Add<Rigidbody>("Rigidbody")

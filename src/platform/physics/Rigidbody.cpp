@@ -24,13 +24,15 @@ struct Rigidbody::Live {
     explicit operator bool() const { return body != nullptr; }
 };
 
-Rigidbody::Live Rigidbody::LiveBody() const {
+Rigidbody::Live Rigidbody::LiveBody(bool touch) const {
     detail::BodyRecord* record = _record.Get();
     if (!record)
         return {};
     detail::WorldImpl& world = PhysicsWorld::Of(*this).Impl();
     // Bodies and colliders that have just joined (or changed) are made now, so that calls act at once.
     world.Flush();
+    if (touch)
+        world.Touch(*record);
     return Live{&world, record, record->body.get()};
 }
 
@@ -51,6 +53,9 @@ void Rigidbody::OnDestroy() {
 }
 
 bool Rigidbody::RefuseVector(const Vector3& value, const char* what) const {
+    // The description is built only for a refusal: velocities are set every physics step.
+    if (detail::IsFinite(value))
+        return false;
     return detail::RefuseNonFinite(detail::Describe(*this, "Rigidbody"), what, value, "it is ignored");
 }
 
@@ -61,7 +66,7 @@ void Rigidbody::SetMass(float mass) {
         return;
     }
     _mass = mass;
-    if (Live live = LiveBody())
+    if (Live live = LiveBody(true))
         live.world->ApplyMass(*live.record);
 }
 
@@ -80,7 +85,7 @@ void Rigidbody::SetDrag(float drag) {
     if (!AcceptDrag(*this, "drag", drag, _drag))
         return;
     _drag = drag;
-    if (Live live = LiveBody())
+    if (Live live = LiveBody(true))
         live.world->ApplyDamping(*live.record);
 }
 
@@ -88,7 +93,7 @@ void Rigidbody::SetAngularDrag(float drag) {
     if (!AcceptDrag(*this, "angular drag", drag, _angularDrag))
         return;
     _angularDrag = drag;
-    if (Live live = LiveBody())
+    if (Live live = LiveBody(true))
         live.world->ApplyDamping(*live.record);
 }
 
@@ -96,7 +101,7 @@ void Rigidbody::SetUseGravity(bool use) {
     if (use == _useGravity)
         return;
     _useGravity = use;
-    if (Live live = LiveBody()) {
+    if (Live live = LiveBody(true)) {
         live.world->ApplyGravity(*live.record);
         live.body->activate(true);
     }
@@ -106,17 +111,19 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic == _isKinematic)
         return;
     _isKinematic = kinematic;
-    if (Live live = LiveBody())
+    if (Live live = LiveBody(true))
         live.world->ApplyMotionType(*live.record);
 }
 
 void Rigidbody::SetInterpolation(RigidbodyInterpolation interpolation) {
     _interpolation = interpolation;
+    if (_record)
+        PhysicsWorld::Of(*this).Impl().InterpolationChanged();
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
     _collisionDetection = mode;
-    if (Live live = LiveBody())
+    if (Live live = LiveBody(true))
         live.world->ApplyDetection(*live.record);
 }
 
@@ -130,7 +137,7 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
     if (RefuseVector(velocity, "velocity"))
         return;
     _velocity = velocity;
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live || _isKinematic)
         return;
     live.body->setLinearVelocity(ToBt(velocity));
@@ -147,7 +154,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
     if (RefuseVector(velocity, "angular velocity"))
         return;
     _angularVelocity = velocity;
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live || _isKinematic)
         return;
     live.body->setAngularVelocity(ToBt(velocity));
@@ -180,7 +187,7 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 void Rigidbody::MovePosition(const Vector3& position) {
     if (RefuseVector(position, "MovePosition target"))
         return;
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live) {
         GetTransform().SetPosition(position);
         return;
@@ -195,7 +202,7 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
                    ": MoveRotation target is not a finite rotation; it is ignored");
         return;
     }
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live) {
         GetTransform().SetRotation(rotation);
         return;
@@ -207,7 +214,7 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (RefuseVector(force, "force"))
         return;
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live || _isKinematic)
         return;
     btRigidBody& body = *live.body;
@@ -231,7 +238,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     if (RefuseVector(force, "force") || RefuseVector(position, "force position"))
         return;
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live || _isKinematic)
         return;
     btRigidBody& body = *live.body;
@@ -256,7 +263,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (RefuseVector(torque, "torque"))
         return;
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live || _isKinematic)
         return;
     btRigidBody& body = *live.body;
@@ -319,12 +326,12 @@ void Rigidbody::AddExplosionForce(float force, const Vector3& centre, float radi
 }
 
 void Rigidbody::WakeUp() {
-    if (Live live = LiveBody())
+    if (Live live = LiveBody(true))
         live.body->activate(true);
 }
 
 void Rigidbody::Sleep() {
-    Live live = LiveBody();
+    Live live = LiveBody(true);
     if (!live || _isKinematic)
         return;
     live.body->setLinearVelocity(btVector3(0, 0, 0));

@@ -82,7 +82,8 @@ public:
 private:
     friend class detail::WorldImpl;
     struct Live;
-    Live LiveBody() const;
+    // `touch`: the call changes the body, so the next step looks at it even if it sleeps.
+    Live LiveBody(bool touch = false) const;
     bool RefuseVector(const Vector3& value, const char* what) const;
 
     float _mass = 1.0f;

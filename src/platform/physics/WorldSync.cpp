@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/ChangeStamp.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
@@ -38,11 +40,40 @@ bool RefusePose(const Component& component, const char* type, const Vector3& pos
 
 }  // namespace
 
+void BodyRecord::setWorldTransform(const btTransform&) {
+    // Bullet's interpolated frame is not the body's own: the write-back reads the body itself.
+    world->BodyWoke(*this);
+}
+
+void WorldImpl::BodyMoved(BodyRecord& b) {
+    if (b.movedStep == _stepIndex)
+        return;
+    b.movedStep = _stepIndex;
+    _moved.push_back(&b);
+}
+
+void WorldImpl::Watch(BodyRecord& b, bool watch) {
+    if (b.watching == watch || !b.body)
+        return;
+    b.watching = watch;
+    // Setting it copies the body's frame into itself: getWorldTransform gives the body's own.
+    b.body->setMotionState(watch ? &b : nullptr);
+}
+
 void WorldImpl::SyncFromTransforms(bool beforeStep) {
     Flush();
-    SyncColliders();
-    Flush();  // re-parented colliders found above
-    SyncBodies(beforeStep);
+    if (ChangeStamp::Current() != _seenStamp) {
+        SyncColliders();
+        Flush();  // re-parented colliders found above
+        SyncBodies();
+        _seenStamp = ChangeStamp::Current();
+    } else {
+        // No transform or layer changed anywhere: only move targets set by game code are new.
+        for (std::size_t i = 0; i < _touched.size(); ++i)
+            SyncBody(*_touched[i]);
+    }
+    if (_orderDirty)
+        SortBodies();
     if (!beforeStep)
         _world->updateAabbs();
 }
@@ -74,6 +105,7 @@ void WorldImpl::SyncColliders() {
             c.object->setWorldTransform(ColliderFrame(c));
             _world->updateSingleAabb(c.object.get());
             WakeAround(*c.object);
+            _contactsDirty = true;  // sleeping bodies it now touches (or left) are not stepped
         } else if (c.owner && &c.owner->rigidbody->GetTransform() != &t) {
             // A child collider of a body: rebuild the body when game code moved it within the body.
             const Transform& body = c.owner->rigidbody->GetTransform();
@@ -86,135 +118,235 @@ void WorldImpl::SyncColliders() {
     }
 }
 
-void WorldImpl::SyncBodies(bool beforeStep) {
-    for (BodyRecord* record : _bodiesByDepth) {
-        BodyRecord& b = *record;
-        Rigidbody& rb = *b.rigidbody;
-        const Transform& t = rb.GetTransform();
-        if (t.Parent() != b.parent) {
-            b.parent = t.Parent();
-            b.depth = Depth(t);
-            _orderDirty = true;
-        }
-        if (rb.GetGameObject().Layer() != b.layer) {
-            b.layer = rb.GetGameObject().Layer();
-            if (b.inWorld)
-                UpdateFilter(b, *b.body);
-        }
-        if (!b.inWorld)
-            continue;
-        btRigidBody& body = *b.body;
-        const bool hasMove = b.hasMovePosition || b.hasMoveRotation;
-        if (hasMove || t.Version() != b.version) {
-            Vector3 position;
-            Quaternion rotation;
-            if (hasMove) {
-                BodyPose(b, position, rotation);
-                if (b.hasMovePosition)
-                    position = b.movePosition;
-                if (b.hasMoveRotation)
-                    rotation = b.moveRotation;
-                b.hasMovePosition = b.hasMoveRotation = false;
-                b.writeAfterStep = rb._isKinematic;
-            } else {
-                position = t.Position();
-                rotation = t.Rotation();
-            }
-            b.version = t.Version();
-            if (!RefusePose(rb, "Rigidbody", position, rotation)) {
-                if (rb._isKinematic) {
-                    // The step derives the kinematic body's velocity from this move.
-                    body.setWorldTransform(BodyFrame(b, position, rotation));
-                    b.writtenPosition = position;
-                    b.writtenRotation = rotation;
-                } else if (hasMove || !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
-                    // Teleport, keeping the velocity.
-                    body.setCenterOfMassTransform(BodyFrame(b, position, rotation));
-                    body.activate(true);
-                    b.writtenPosition = b.previousPosition = position;
-                    b.writtenRotation = b.previousRotation = rotation;
-                }
-            }
-        }
-        if (beforeStep) {
-            b.velocityBeforeStep = FromBt(body.getLinearVelocity());
-            b.awakeBeforeStep = body.isActive();
-        }
+void WorldImpl::SyncBodies() {
+    for (BodyRecord* record : _bodiesByDepth)
+        SyncBody(*record);
+}
+
+void WorldImpl::SyncBody(BodyRecord& b) {
+    ++_work.bodiesVisited;
+    Rigidbody& rb = *b.rigidbody;
+    const Transform& t = rb.GetTransform();
+    if (t.Parent() != b.parent) {
+        b.parent = t.Parent();
+        b.depth = Depth(t);
+        _orderDirty = true;
     }
-    if (_orderDirty)
-        SortBodies();
+    b.parentScale = t.Parent() ? t.Parent()->LossyScale() : Vector3(1.0f);
+    if (rb.GetGameObject().Layer() != b.layer) {
+        b.layer = rb.GetGameObject().Layer();
+        if (b.inWorld)
+            UpdateFilter(b, *b.body);
+    }
+    if (!b.inWorld)
+        return;
+    btRigidBody& body = *b.body;
+    const bool hasMove = b.hasMovePosition || b.hasMoveRotation;
+    if (!hasMove && t.Version() == b.version)
+        return;
+    Vector3 position;
+    Quaternion rotation;
+    if (hasMove) {
+        BodyPose(b, position, rotation);
+        if (b.hasMovePosition)
+            position = b.movePosition;
+        if (b.hasMoveRotation)
+            rotation = b.moveRotation;
+        b.hasMovePosition = b.hasMoveRotation = false;
+        b.writeAfterStep = rb._isKinematic;
+    } else {
+        position = t.Position();
+        rotation = t.Rotation();
+    }
+    b.version = t.Version();
+    if (RefusePose(rb, "Rigidbody", position, rotation))
+        return;
+    if (rb._isKinematic) {
+        // The step derives the kinematic body's velocity from this move.
+        body.setWorldTransform(BodyFrame(b, position, rotation));
+        b.writtenPosition = position;
+        b.writtenRotation = rotation;
+    } else if (hasMove || !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
+        // Teleport, keeping the velocity.
+        body.setCenterOfMassTransform(BodyFrame(b, position, rotation));
+        body.activate(true);
+        Touch(b);
+        b.writtenPosition = b.previousPosition = position;
+        b.writtenRotation = b.previousRotation = rotation;
+    }
+}
+
+void WorldImpl::Touch(BodyRecord& b) {
+    if (b.touched)
+        return;
+    b.touched = true;
+    _touched.push_back(&b);
+}
+
+void WorldImpl::NoteAwake() {
+    // Velocities before the step, for contact reports, of every body that may be awake in it; the
+    // others sleep and stand still.
+    const auto note = [this](BodyRecord* b) {
+        if (b->awakeStep == _stepIndex || !b->inWorld)
+            return;
+        ++_work.bodiesVisited;
+        b->awakeStep = _stepIndex;
+        b->velocityBeforeStep = FromBt(b->body->getLinearVelocity());
+    };
+    for (BodyRecord* b : _awake)
+        note(b);
+    _stepTouched.clear();
+    for (BodyRecord* b : _touched) {
+        note(b);
+        b->touched = false;
+        _stepTouched.push_back(b);
+    }
+    _touched.clear();
+    for (BodyRecord* b : _kinematic)
+        note(b);
 }
 
 void WorldImpl::Step(float seconds) {
     SyncFromTransforms(true);
+    ++_stepIndex;
+    NoteAwake();
+    _moved.clear();
+    _woken.clear();
     _world->stepSimulation(seconds, 0);
-    Project();
+    // Sleeping bodies that woke reported themselves (into _woken); the others that may have moved
+    // are known. The awake ones go first, in the order of the last step.
+    const auto check = [this](BodyRecord* b) {
+        if (b->inWorld && !b->kinematic && b->body->isActive())
+            BodyMoved(*b);
+    };
+    for (BodyRecord* b : _awake)
+        check(b);
+    for (BodyRecord* b : _stepTouched)
+        check(b);
+    for (BodyRecord* b : _woken)
+        BodyMoved(*b);
+    const bool anyAwake = !_awake.empty() || !_moved.empty() || !_kinematic.empty();
     WriteBack();
-    _contacts.Collect(*_dispatcher);
+    if (anyAwake || _contactsDirty) {
+        _work.manifoldsRead += static_cast<std::uint64_t>(_contacts.Collect(*_dispatcher, *this, _contactsDirty));
+        _contactsDirty = false;
+    }
     _contacts.Deliver();
 }
 
 void WorldImpl::WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation) {
-    Transform& t = b.rigidbody->GetTransform();
+    Transform& t = *b.transform;
     const Transform* parent = t.Parent();
-    const Vector3 scale = parent ? parent->LossyScale() : Vector3(1.0f);
     if (!parent) {
-        t.SetLocalPosition(position);
-        t.SetLocalRotation(rotation);
-    } else if (std::abs(scale.x - scale.y) + std::abs(scale.y - scale.z) < 1e-6f * std::abs(scale.x)) {
-        // Under a uniformly scaled parent the local pose needs no matrix inverse.
-        const Quaternion inverse = Quat::Inverse(parent->Rotation());
-        t.SetLocalPosition(inverse * (position - parent->Position()) / scale.x);
-        t.SetLocalRotation(inverse * rotation);
+        t.SetLocalPositionAndRotation(position, rotation);
     } else {
-        t.SetPositionAndRotation(position, rotation);
+        const Vector3& scale = b.parentScale;
+        if (std::abs(scale.x - scale.y) + std::abs(scale.y - scale.z) < 1e-6f * std::abs(scale.x)) {
+            // Under a uniformly scaled parent the local pose needs no matrix inverse. A parent body
+            // written in this step gives its pose as written, without recomputing its transform.
+            const BodyRecord* above = b.parentBody;
+            const bool written = above && above->movedStep == _stepIndex && above->version == parent->Version();
+            const Vector3 parentPosition = written ? above->writtenPosition : parent->Position();
+            // Both rotations are unit quaternions: the conjugate is the inverse.
+            const Quaternion inverse = glm::conjugate(written ? above->writtenRotation : parent->Rotation());
+            Vector3 local = inverse * (position - parentPosition);
+            if (scale.x != 1.0f)
+                local /= scale.x;
+            t.SetLocalPositionAndRotation(local, inverse * rotation);
+        } else {
+            t.SetPositionAndRotation(position, rotation);
+        }
     }
     b.writtenPosition = position;
     b.writtenRotation = rotation;
     b.version = t.Version();
 }
 
+void WorldImpl::WriteMoved(BodyRecord& b) {
+    ++_work.bodiesVisited;
+    b.previousPosition = b.writtenPosition;
+    b.previousRotation = b.writtenRotation;
+    const Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    Vector3 position;
+    Quaternion rotation;
+    BodyPose(b, position, rotation);
+    if (!IsFinite(position) || !IsFinite(rotation)) {
+        Log::Error(Describe(rb, "Rigidbody") +
+                   ": the step gave a pose that is not finite; the body is put back at rest");
+        body.setCenterOfMassTransform(BodyFrame(b, b.writtenPosition, b.writtenRotation));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        return;
+    }
+    WritePose(b, position, rotation);
+}
+
 void WorldImpl::WriteBack() {
-    // Parents first: writing a parent carries its children, whose own poses are written after.
-    for (BodyRecord* record : _bodiesByDepth) {
+    // Only what Bullet moved (and kinematic bodies given a move), parents first: writing a parent
+    // carries its children, whose own poses are written after.
+    for (BodyRecord* b : _kinematic)
+        if (b->writeAfterStep && b->inWorld) {
+            b->writeAfterStep = false;
+            _moved.push_back(b);
+        }
+    // Mostly in order already: the awake bodies come first, as sorted in the last step.
+    const auto parentsFirst = [](const BodyRecord* x, const BodyRecord* y) { return x->order < y->order; };
+    if (!std::is_sorted(_moved.begin(), _moved.end(), parentsFirst))
+        std::sort(_moved.begin(), _moved.end(), parentsFirst);
+    for (BodyRecord* b : _moved)
+        b->awakeStep = b->movedStep = _stepIndex;
+    Project();
+    bool pollNext = false;
+    for (BodyRecord* record : _moved) {
         BodyRecord& b = *record;
         if (!b.inWorld)
             continue;
-        b.previousPosition = b.writtenPosition;
-        b.previousRotation = b.writtenRotation;
-        const Rigidbody& rb = *b.rigidbody;
-        btRigidBody& body = *b.body;
-        if (rb._isKinematic) {
-            if (!b.writeAfterStep)
-                continue;  // it follows its transform
-            b.writeAfterStep = false;
-        } else if (!b.awakeBeforeStep && !body.isActive()) {
-            // Asleep: unmoved, unless a parent's write carried it along.
-            if (rb.GetTransform().Version() != b.version)
-                WritePose(b, b.writtenPosition, b.writtenRotation);
-            continue;
+        WriteMoved(b);
+        pollNext = pollNext || b.attachedTriggers > 0;
+        for (BodyRecord* below : b.below) {
+            if (below->movedStep == _stepIndex || !below->inWorld ||
+                below->transform->Version() == below->version)
+                continue;
+            if (below->kinematic) {
+                pollNext = true;  // it follows its carried transform in the next step
+                continue;
+            }
+            // Asleep, carried along by this write: back to its own pose.
+            ++_work.bodiesVisited;
+            WritePose(*below, below->writtenPosition, below->writtenRotation);
         }
-        Vector3 position;
-        Quaternion rotation;
-        BodyPose(b, position, rotation);
-        if (!IsFinite(position) || !IsFinite(rotation)) {
-            Log::Error(Describe(rb, "Rigidbody") +
-                       ": the step gave a pose that is not finite; the body is put back at rest");
-            body.setCenterOfMassTransform(BodyFrame(b, b.writtenPosition, b.writtenRotation));
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
-            continue;
-        }
-        WritePose(b, position, rotation);
     }
+    // Bodies that fell asleep in this step rest from now on, and are watched for waking.
+    for (BodyRecord* b : _awake)
+        if (b->movedStep != _stepIndex && b->inWorld && !b->kinematic) {
+            ++_work.bodiesVisited;
+            b->velocityBeforeStep = FromBt(b->body->getLinearVelocity());
+            Watch(*b, true);
+        }
+    _awake.clear();
+    for (BodyRecord* b : _moved)
+        if (!b->kinematic) {
+            _awake.push_back(b);
+            Watch(*b, false);
+        }
+    // Triggers that move with a body, and kinematic bodies carried by one, follow through a full
+    // sync; otherwise every transform the step changed was written here and is mirrored already.
+    if (!pollNext && _seenStamp != 0)
+        _seenStamp = ChangeStamp::Current();
 }
 
 void WorldImpl::Interpolate(float alpha) {
-    bool any = false;
-    for (const BodyRecord* b : _bodiesByDepth)
-        any = any || (b->inWorld && !b->rigidbody->_isKinematic &&
-                      b->rigidbody->_interpolation == RigidbodyInterpolation::Interpolate);
-    if (!any)
+    // Every frame: a world without interpolated bodies is not walked.
+    if (!_interpolationKnown) {
+        _interpolationKnown = true;
+        _anyInterpolated = false;
+        for (const BodyRecord* b : _bodiesByDepth)
+            _anyInterpolated = _anyInterpolated ||
+                               (!b->rigidbody->_isKinematic &&
+                                b->rigidbody->_interpolation == RigidbodyInterpolation::Interpolate);
+    }
+    if (!_anyInterpolated)
         return;
     for (BodyRecord* b : _bodiesByDepth)
         b->versionBeforeInterpolation = b->rigidbody->GetTransform().Version();
@@ -228,8 +360,12 @@ void WorldImpl::Interpolate(float alpha) {
         if (b.versionBeforeInterpolation != b.version)
             continue;
         if (rb._interpolation == RigidbodyInterpolation::Interpolate) {
-            t.SetPositionAndRotation(glm::mix(b.previousPosition, b.writtenPosition, alpha),
-                                     Quat::SlerpUnclamped(b.previousRotation, b.writtenRotation, alpha));
+            // A body the last step did not move rests where it was written.
+            const bool moved = b.movedStep == _stepIndex;
+            const Vector3& from = moved ? b.previousPosition : b.writtenPosition;
+            const Quaternion& turn = moved ? b.previousRotation : b.writtenRotation;
+            t.SetPositionAndRotation(glm::mix(from, b.writtenPosition, alpha),
+                                     Quat::SlerpUnclamped(turn, b.writtenRotation, alpha));
             b.version = t.Version();
         } else if (t.Version() != b.versionBeforeInterpolation) {
             // Carried along by an interpolated parent: back to its own pose.

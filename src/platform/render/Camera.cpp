@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/RenderSystem.h"
 
 namespace daub {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/DrawSubmit.h"
 #include "platform/render/ExecutionState.h"
 #include "platform/render/Material.h"

@@ -5,8 +5,9 @@
 
 #include <cstring>
 
+#include "platform/core/HeapTuning.h"
 #include "platform/core/Log.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/GLCommon.h"
 #include "platform/render/GLDevice.h"
 
@@ -141,6 +142,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateHeadless(const HeadlessOpt
         Log::Error("GraphicsDevice: a device exists already; one device per process");
         return nullptr;
     }
+    KeepFreedMemoryForReuse();
     auto device = GLDevice::MakeHeadless(options);
     if (!device || !device->Activate())
         return nullptr;
@@ -161,6 +163,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateWindowed(SDL_Window* windo
         Log::Error("GraphicsDevice: a device exists already; one device per process");
         return nullptr;
     }
+    KeepFreedMemoryForReuse();
     auto device = GLDevice::MakeWindowed(window);
     if (!device || !device->Activate())
         return nullptr;

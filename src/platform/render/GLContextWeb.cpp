@@ -3,7 +3,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/core/Log.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/GLCommon.h"
 #include "platform/render/GLDevice.h"
 

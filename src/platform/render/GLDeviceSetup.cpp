@@ -1,6 +1,6 @@
 // What every GL device does once its context is current, whichever system made the context. (The
 // constructor and destructor live with each context, where the context's type is complete.)
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/GLCommon.h"
 #include "platform/render/GLDevice.h"
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/Files.h"
+#include "platform/io/JsonText.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Texture2D.h"
 
@@ -99,8 +100,14 @@ bool SetProperty(Material& m, const ShaderPropertyDecl& p, const Json& v, const 
 
 std::shared_ptr<Material> MaterialFile::Parse(std::string_view text, std::string_view name,
                                               std::string& error) {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    Json root;
+    json_text::ParseError parseError;
+    if (!json_text::Parse(text, root, parseError)) {
+        error = parseError.path.empty() ? "$: " + parseError.message + " (expected a JSON object)"
+                                        : parseError.path + ": " + parseError.message;
+        return nullptr;
+    }
+    if (!root.is_object()) {
         error = "$: expected a JSON object";
         return nullptr;
     }

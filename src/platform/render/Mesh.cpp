@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 
@@ -8,6 +9,13 @@ namespace daub {
 
 namespace {
 const std::vector<std::uint32_t> kNoTriangles;
+
+bool AllFinite(const std::vector<Vector3>& values) {
+    for (const Vector3& v : values)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return false;
+    return true;
+}
 
 bool SizeMatches(std::size_t size, const Mesh& mesh, const char* what) {
     if (size == 0 || size == static_cast<std::size_t>(mesh.VertexCount()))
@@ -44,20 +52,48 @@ void Mesh::Clear() {
     Touch();
 }
 
-void Mesh::SetVertices(std::vector<Vector3> vertices) {
+void Mesh::SetVertices(std::vector<Vector3>&& vertices) {
+    // A NaN vertex poisons the bounds, culling and every triangle it belongs to; the mesh keeps what it had.
+    if (!AllFinite(vertices)) {
+        Log::Error("Mesh '" + _name + "': SetVertices refused a non-finite vertex");
+        return;
+    }
     _vertices = std::move(vertices);
+    Touch();
+}
+
+void Mesh::SetVertices(const std::vector<Vector3>& vertices) {
+    if (!AllFinite(vertices)) {
+        Log::Error("Mesh '" + _name + "': SetVertices refused a non-finite vertex");
+        return;
+    }
+    _vertices.assign(vertices.begin(), vertices.end());
     Touch();
 }
 
 bool Mesh::SetNormals(std::vector<Vector3> normals) {
     if (!SizeMatches(normals.size(), *this, "SetNormals"))
         return false;
+    if (!AllFinite(normals)) {
+        Log::Error("Mesh '" + _name + "': SetNormals refused a non-finite normal");
+        return false;
+    }
     _normals = std::move(normals);
     Touch();
     return true;
 }
 
-bool Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
+bool Mesh::SetUVs(int channel, const std::vector<Vector2>& uvs) {
+    if (channel < 0 || channel > 1)
+        return SetUVs(channel, std::vector<Vector2>{});  // refused with the channel's message
+    if (!SizeMatches(uvs.size(), *this, "SetUVs"))
+        return false;
+    _uvs[static_cast<std::size_t>(channel)].assign(uvs.begin(), uvs.end());
+    Touch();
+    return true;
+}
+
+bool Mesh::SetUVs(int channel, std::vector<Vector2>&& uvs) {
     if (channel < 0 || channel > 1) {
         Log::Error("Mesh '" + _name + "': SetUVs channel " + std::to_string(channel) +
                    " (channels are 0 and 1)");
@@ -74,7 +110,15 @@ const std::vector<Vector2>& Mesh::UVs(int channel) const {
     return _uvs[channel == 1 ? 1u : 0u];
 }
 
-bool Mesh::SetColors(std::vector<Color> colors) {
+bool Mesh::SetColors(const std::vector<Color>& colors) {
+    if (!SizeMatches(colors.size(), *this, "SetColors"))
+        return false;
+    _colors.assign(colors.begin(), colors.end());
+    Touch();
+    return true;
+}
+
+bool Mesh::SetColors(std::vector<Color>&& colors) {
     if (!SizeMatches(colors.size(), *this, "SetColors"))
         return false;
     _colors = std::move(colors);
@@ -87,7 +131,7 @@ void Mesh::SetSubMeshCount(int count) {
     Touch();
 }
 
-bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, int subMesh, bool calculateBounds) {
+bool Mesh::TrianglesFit(const std::vector<std::uint32_t>& indices, int subMesh) const {
     if (subMesh < 0) {
         Log::Error("Mesh '" + _name + "': SetTriangles with sub-mesh " + std::to_string(subMesh));
         return false;
@@ -103,9 +147,27 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> indices, int subMesh, bool ca
                        std::to_string(_vertices.size()) + " vertices)");
             return false;
         }
+    return true;
+}
+
+bool Mesh::SetTriangles(std::vector<std::uint32_t>&& indices, int subMesh, bool calculateBounds) {
+    if (!TrianglesFit(indices, subMesh))
+        return false;
     if (subMesh >= SubMeshCount())
         _subMeshes.resize(static_cast<std::size_t>(subMesh) + 1);
     _subMeshes[static_cast<std::size_t>(subMesh)] = std::move(indices);
+    if (calculateBounds)
+        RecalculateBounds();
+    Touch();
+    return true;
+}
+
+bool Mesh::SetTriangles(const std::vector<std::uint32_t>& indices, int subMesh, bool calculateBounds) {
+    if (!TrianglesFit(indices, subMesh))
+        return false;
+    if (subMesh >= SubMeshCount())
+        _subMeshes.resize(static_cast<std::size_t>(subMesh) + 1);
+    _subMeshes[static_cast<std::size_t>(subMesh)].assign(indices.begin(), indices.end());
     if (calculateBounds)
         RecalculateBounds();
     Touch();
@@ -237,8 +299,10 @@ bool Mesh::Upload() {
     if (_uploaded == _version && _positions.Get() != 0)
         return true;
     const std::size_t n = _vertices.size();
-    std::vector<float> positions(n * 6, 0.0f);
-    std::vector<float> attributes(n * 8, 0.0f);
+    std::vector<float>& positions = _stagePositions;
+    std::vector<float>& attributes = _stageAttributes;
+    positions.assign(n * 6, 0.0f);
+    attributes.assign(n * 8, 0.0f);
     const bool hasNormals = _normals.size() == n, hasColors = _colors.size() == n;
     const bool hasUV0 = _uvs[0].size() == n, hasUV1 = _uvs[1].size() == n;
     for (std::size_t i = 0; i < n; ++i) {
@@ -254,7 +318,8 @@ bool Mesh::Upload() {
         const Color c = hasColors ? _colors[i] : Color::White();
         a[4] = c.r, a[5] = c.g, a[6] = c.b, a[7] = c.a;
     }
-    std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t>& indices = _stageIndices;
+    indices.clear();
     _subMeshStart.clear();
     for (const auto& tris : _subMeshes) {
         _subMeshStart.push_back(static_cast<int>(indices.size()));
@@ -262,11 +327,16 @@ bool Mesh::Upload() {
     }
     if (indices.empty())
         indices.push_back(0);  // a buffer of size zero is not a buffer
-    _positions.Reset(
-        device->CreateBuffer(GpuBufferKind::Vertex, positions.size() * 4, positions.data(), false));
-    _attributes.Reset(
-        device->CreateBuffer(GpuBufferKind::Vertex, attributes.size() * 4, attributes.data(), false));
-    _indices.Reset(device->CreateBuffer(GpuBufferKind::Index, indices.size() * 4, indices.data(), false));
+    // A mesh uploaded again fills the buffers it has (the device resizes them when it must).
+    const auto fill = [device](GpuHandle& handle, GpuBufferKind kind, std::size_t bytes, const void* data) {
+        if (handle.Get() != 0)
+            device->UpdateBuffer(handle.Get(), kind, bytes, data);
+        else
+            handle.Reset(device->CreateBuffer(kind, bytes, data, false));
+    };
+    fill(_positions, GpuBufferKind::Vertex, positions.size() * 4, positions.data());
+    fill(_attributes, GpuBufferKind::Vertex, attributes.size() * 4, attributes.data());
+    fill(_indices, GpuBufferKind::Index, indices.size() * 4, indices.data());
     _uploaded = _version;
     return true;
 }

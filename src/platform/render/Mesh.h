@@ -42,20 +42,26 @@ public:
     void Clear();
 
     int VertexCount() const { return static_cast<int>(_vertices.size()); }
-    void SetVertices(std::vector<Vector3> vertices);
+    // The copying forms keep the mesh's storage, so a mesh refilled every frame allocates nothing.
+    void SetVertices(std::vector<Vector3>&& vertices);
+    void SetVertices(const std::vector<Vector3>& vertices);
     const std::vector<Vector3>& Vertices() const { return _vertices; }
     // These need one entry per vertex (or none, to remove the attribute).
     bool SetNormals(std::vector<Vector3> normals);
     const std::vector<Vector3>& Normals() const { return _normals; }
-    bool SetUVs(int channel, std::vector<Vector2> uvs);  // channels 0 and 1
+    bool SetUVs(int channel, std::vector<Vector2>&& uvs);  // channels 0 and 1
+    bool SetUVs(int channel, const std::vector<Vector2>& uvs);
     const std::vector<Vector2>& UVs(int channel) const;
-    bool SetColors(std::vector<Color> colors);
+    bool SetColors(std::vector<Color>&& colors);
+    bool SetColors(const std::vector<Color>& colors);
     const std::vector<Color>& Colors() const { return _colors; }
 
     int SubMeshCount() const { return static_cast<int>(_subMeshes.size()); }
     void SetSubMeshCount(int count);
     // Three indices per triangle, each below VertexCount(); the sub-mesh list grows to `subMesh`.
-    bool SetTriangles(std::vector<std::uint32_t> indices, int subMesh = 0, bool calculateBounds = true);
+    bool SetTriangles(std::vector<std::uint32_t>&& indices, int subMesh = 0, bool calculateBounds = true);
+    bool SetTriangles(const std::vector<std::uint32_t>& indices, int subMesh = 0,
+                      bool calculateBounds = true);
     const std::vector<std::uint32_t>& Triangles(int subMesh) const;
 
     bool SetBoneWeights(std::vector<BoneWeight> weights);
@@ -103,6 +109,7 @@ public:
 
 private:
     void Touch() { ++_version; }
+    bool TrianglesFit(const std::vector<std::uint32_t>& indices, int subMesh) const;
 
     std::string _name;
     std::vector<Vector3> _vertices;
@@ -117,6 +124,9 @@ private:
     std::uint64_t _version = 1;
 
     std::uint64_t _uploaded = 0;
+    // Staging for uploads, kept so that a mesh uploaded again reuses its memory and its GPU buffers.
+    std::vector<float> _stagePositions, _stageAttributes;
+    std::vector<std::uint32_t> _stageIndices;
     std::vector<int> _subMeshStart;
     GpuHandle _positions{GpuKind::Buffer};
     GpuHandle _attributes{GpuKind::Buffer};

@@ -1,6 +1,6 @@
 #include "platform/render/NullDevice.h"
 
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace daub {
 

@@ -1,16 +1,17 @@
 #pragma once
 // Draws particles as camera-facing quads with a colour and a size each (uv 0..1 across a quad,
-// the colour in the vertex colour). The particle system hands its live particles over every frame
-// with SetParticles, before rendering (an earlier LateFrame hook).
+// the colour in the vertex colour). The particle system on the same object hands its live particles
+// over every frame, before rendering (IParticleReceiver).
 #include <span>
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/particles/ParticleReceiver.h"
 #include "platform/render/Renderer.h"
 
 namespace daub {
 
-class ParticleSystemRenderer final : public Renderer {
+class ParticleSystemRenderer final : public Renderer, public IParticleReceiver {
 public:
     ParticleSystemRenderer() = default;
     ParticleSystemRenderer(const ParticleSystemRenderer& other);
@@ -22,6 +23,11 @@ public:
     int ParticleCount() const { return static_cast<int>(_positions.size()); }
     bool LocalSpace() const { return _localSpace; }
     void SetLocalSpace(bool local) { _localSpace = local; }
+    void ReceiveParticles(std::span<const Vector3> positions, std::span<const float> sizes,
+                          std::span<const Color> colors, bool localSpace) override {
+        SetLocalSpace(localSpace);
+        SetParticles(positions, sizes, colors);
+    }
 
     Bounds WorldBounds() override;
     int SubMeshCount() const override { return 1; }

@@ -1,8 +1,12 @@
 #include "platform/render/PropertySheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <unordered_set>
 
+#include "platform/core/Log.h"
+#include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
 
 namespace daub {
@@ -12,6 +16,20 @@ auto Lower(std::vector<PropertySheet::Entry>& entries, int id) {
     return std::lower_bound(entries.begin(), entries.end(), id,
                             [](const PropertySheet::Entry& e, int key) { return e.id < key; });
 }
+
+// A NaN or an infinity in a uniform blanks or smears whatever the shader draws; such a value is refused and
+// the property keeps what it had. Reported once per property name for the run, not once per frame.
+bool Finite(int id, const float* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) {
+            static std::unordered_set<int> reported;
+            if (reported.insert(id).second)
+                Log::Error("Shader property '" + Shader::PropertyName(id) + "' refused a non-finite value");
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 PropertySheet::Entry& PropertySheet::Slot(int id, PropertyType type, std::size_t floats) {
@@ -28,6 +46,8 @@ PropertySheet::Entry& PropertySheet::Slot(int id, PropertyType type, std::size_t
 }
 
 void PropertySheet::SetFloat(int id, float value) {
+    if (!Finite(id, &value, 1))
+        return;
     Slot(id, PropertyType::Float, 1).values[0] = value;
 }
 
@@ -36,10 +56,14 @@ void PropertySheet::SetInt(int id, int value) {
 }
 
 void PropertySheet::SetVector(int id, const Vector4& value) {
+    if (!Finite(id, &value[0], 4))
+        return;
     std::memcpy(Slot(id, PropertyType::Vector, 4).values.data(), &value[0], sizeof(float) * 4);
 }
 
 void PropertySheet::SetMatrix(int id, const Matrix4x4& value) {
+    if (!Finite(id, &value[0][0], 16))
+        return;
     std::memcpy(Slot(id, PropertyType::Matrix, 16).values.data(), &value[0][0], sizeof(float) * 16);
 }
 
@@ -48,17 +72,23 @@ void PropertySheet::SetTexture(int id, std::shared_ptr<Texture> texture) {
 }
 
 void PropertySheet::SetFloatArray(int id, std::span<const float> values) {
+    if (!Finite(id, values.data(), values.size()))
+        return;
     Entry& e = Slot(id, PropertyType::FloatArray, values.size());
     std::copy(values.begin(), values.end(), e.values.begin());
 }
 
 void PropertySheet::SetVectorArray(int id, std::span<const Vector4> values) {
+    if (!values.empty() && !Finite(id, &values[0][0], values.size() * 4))
+        return;
     Entry& e = Slot(id, PropertyType::VectorArray, values.size() * 4);
     if (!values.empty())
         std::memcpy(e.values.data(), &values[0][0], values.size() * sizeof(Vector4));
 }
 
 void PropertySheet::SetMatrixArray(int id, std::span<const Matrix4x4> values) {
+    if (!values.empty() && !Finite(id, &values[0][0][0], values.size() * 16))
+        return;
     Entry& e = Slot(id, PropertyType::MatrixArray, values.size() * 16);
     if (!values.empty())
         std::memcpy(e.values.data(), &values[0][0][0], values.size() * sizeof(Matrix4x4));

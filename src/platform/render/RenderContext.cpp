@@ -28,19 +28,27 @@ int RenderContext::DrawRenderers(const DrawingSettings& drawing, const Filtering
     for (const VisibleItem& item : _visible)
         if (filtering.queueRange.Contains(item.queue) && (filtering.layerMask >> item.renderer->Layer() & 1u))
             items.push_back(&item);
+    // Ties keep the order of the visible list: the items point into it, so the address breaks them. That
+    // is the stable order without the buffer a stable sort would ask for on every frame.
     switch (drawing.sorting) {
         case SortingCriteria::CommonOpaque:
-            std::stable_sort(items.begin(), items.end(), [](const VisibleItem* a, const VisibleItem* b) {
-                return a->queue != b->queue ? a->queue < b->queue : a->distance < b->distance;
+            std::sort(items.begin(), items.end(), [](const VisibleItem* a, const VisibleItem* b) {
+                if (a->queue != b->queue)
+                    return a->queue < b->queue;
+                if (a->distance != b->distance)
+                    return a->distance < b->distance;
+                return a < b;
             });
             break;
         case SortingCriteria::CommonTransparent:
-            std::stable_sort(items.begin(), items.end(), [](const VisibleItem* a, const VisibleItem* b) {
+            std::sort(items.begin(), items.end(), [](const VisibleItem* a, const VisibleItem* b) {
                 if (a->queue != b->queue)
                     return a->queue < b->queue;
                 if (a->sortingOrder != b->sortingOrder)
                     return a->sortingOrder < b->sortingOrder;
-                return a->distance > b->distance;
+                if (a->distance != b->distance)
+                    return a->distance > b->distance;
+                return a < b;
             });
             break;
         case SortingCriteria::None:

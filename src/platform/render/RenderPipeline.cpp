@@ -115,9 +115,13 @@ void RenderPipeline::RenderCamera(const CameraData& camera, const std::shared_pt
     RunPasses(RenderPassEvent::BeforeOpaque, state, camera, visible);
     {
         RenderContext context(state, camera, visible);
-        DrawingSettings drawing;
-        drawing.sorting = SortingCriteria::CommonOpaque;
-        context.DrawRenderers(drawing, {RenderQueueRange::Opaque(), _opaqueMask});
+        // Made once: the settings hold a list of pass names, which a frame need not build again.
+        static const DrawingSettings opaque = [] {
+            DrawingSettings drawing;
+            drawing.sorting = SortingCriteria::CommonOpaque;
+            return drawing;
+        }();
+        context.DrawRenderers(opaque, {RenderQueueRange::Opaque(), _opaqueMask});
     }
     if (needsDepth)
         MakeDepthTexture(camera, target);
@@ -126,9 +130,12 @@ void RenderPipeline::RenderCamera(const CameraData& camera, const std::shared_pt
     RunPasses(RenderPassEvent::BeforeTransparent, state, camera, visible);
     {
         RenderContext context(state, camera, visible);
-        DrawingSettings drawing;
-        drawing.sorting = SortingCriteria::CommonTransparent;
-        context.DrawRenderers(drawing, {RenderQueueRange::Transparent(), _transparentMask});
+        static const DrawingSettings transparent = [] {
+            DrawingSettings drawing;
+            drawing.sorting = SortingCriteria::CommonTransparent;
+            return drawing;
+        }();
+        context.DrawRenderers(transparent, {RenderQueueRange::Transparent(), _transparentMask});
     }
     RunPasses(RenderPassEvent::AfterTransparent, state, camera, visible);
     RunPasses(RenderPassEvent::BeforeUI, state, camera, visible);

@@ -1,11 +1,11 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
-#include "platform/input/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Culling.h"
 #include "platform/render/GraphicsDevice.h"
@@ -197,8 +197,9 @@ void RenderSystem::Render() {
         Shader::EnsurePrewarmed();
         ApplyLightGlobals();
     }
-    const std::vector<Camera*> cameras = Cameras();  // a pass may enable or disable cameras
-    for (Camera* camera : cameras) {
+    // A copy, as a pass may enable or disable cameras; kept from frame to frame so it allocates nothing.
+    _renderCameras.assign(Cameras().begin(), Cameras().end());
+    for (Camera* camera : _renderCameras) {
         Cull(*camera, _visible);
         ++_stats.cameras;
         if (!draws)

@@ -86,6 +86,7 @@ private:
     Color _ambient{0.45f, 0.45f, 0.5f, 1.0f};
     std::shared_ptr<RenderTexture> _screen;
     std::vector<VisibleItem> _visible;
+    std::vector<Camera*> _renderCameras;
     struct Overlay {
         OverlayId id;
         int order;

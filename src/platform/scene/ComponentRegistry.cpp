@@ -206,6 +206,15 @@ void ComponentRegistry::AddField(TypeInfo& info, FieldInfo field) {
     info.fields.push_back(std::move(field));
 }
 
+void ComponentRegistry::RequireInLevels(std::string componentName, std::string role) {
+    for (auto& [name, existing] : _levelNeeds)
+        if (name == componentName) {
+            existing = std::move(role);
+            return;
+        }
+    _levelNeeds.emplace_back(std::move(componentName), std::move(role));
+}
+
 void ComponentRegistry::AddFileCheck(std::string suffix,
                                      std::function<bool(std::string_view path, std::string& error)> check) {
     for (auto& [existing, fn] : _fileChecks)

@@ -160,6 +160,10 @@ public:
     // hands them to `check` instead of reading their "kind".
     void AddFileCheck(std::string suffix,
                       std::function<bool(std::string_view path, std::string& error)> check);
+    // A component type every level scene (build index 1 and up) must hold somewhere, and what it is for in
+    // messages ("the route runner"). Without it a level would load and wait for an outcome that never comes.
+    void RequireInLevels(std::string componentName, std::string role);
+    const std::vector<std::pair<std::string, std::string>>& LevelRequirements() const { return _levelNeeds; }
     // The check for a content path, or null.
     const std::function<bool(std::string_view, std::string&)>* FindFileCheck(std::string_view path) const;
 
@@ -203,6 +207,7 @@ private:
     std::unordered_map<std::type_index, EnumInfo> _enums;
     std::vector<AssetType> _assets;
     std::vector<std::pair<std::string, std::function<bool(std::string_view, std::string&)>>> _fileChecks;
+    std::vector<std::pair<std::string, std::string>> _levelNeeds;
 
     struct CachedEntry {
         std::weak_ptr<void> asset;

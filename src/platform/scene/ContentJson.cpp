@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/io/Files.h"
+#include "platform/io/JsonText.h"
 #include "platform/io/Paths.h"
 
 namespace daub::content {
@@ -100,17 +101,14 @@ std::string Issues::Joined() const {
 }
 
 std::optional<Json> ParseJson(std::string_view text, std::string_view file, Issues& issues) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        std::string message = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
-        if (auto close = message.find("] ");
-            message.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
-            message.erase(0, close + 2);
-        issues.Add(file, "", message + " (expected valid JSON)");
+    Json doc;
+    json_text::ParseError error;
+    // A key written twice would silently lose one of its values.
+    if (!json_text::Parse(text, doc, error)) {
+        issues.Add(file, error.path, error.message + " (expected valid JSON)");
         return std::nullopt;
     }
+    return doc;
 }
 
 std::optional<Json> ReadContentJson(std::string_view path, std::string_view what, std::string_view fromFile,
@@ -137,6 +135,7 @@ std::optional<Json> ReadContentJson(std::string_view path, std::string_view what
                    "' (expected an existing file below the content root)");
             return std::nullopt;
         case Files::ReadResult::Failed:
+        case Files::ReadResult::Refused:
             report("cannot read " + std::string(what) + " '" + std::string(path) + "': " + error);
             return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/core/Engine.h"
@@ -32,6 +33,51 @@ void CheckObjects(const Json& doc, const std::string& name, bool prefab, Engine&
         builder.Finish();
 }
 
+void CollectTypes(const Transform& transform, const ComponentRegistry& registry, std::unordered_set<std::string>& out) {
+    for (const auto& component : transform.GetGameObject().Components())
+        if (const ComponentType* type = registry.TypeOf(*component))
+            out.insert(type->name);
+    for (const Transform* child : transform.Children())
+        CollectTypes(*child, registry, out);
+}
+
+// Every level of the build list (index 1 and up) holds the pieces a level cannot run without. A scene with
+// errors of its own is left to its own check.
+void CheckLevels(const Json& doc, const std::string& name, Engine& engine, const ComponentRegistry& registry,
+                 Issues& issues) {
+    const auto& needs = registry.LevelRequirements();
+    if (needs.empty() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        return;
+    const Json& scenes = doc["scenes"];
+    for (std::size_t i = 1; i < scenes.size(); ++i) {
+        if (!scenes[i].is_string())
+            continue;
+        const std::string scene = scenes[i].get<std::string>();
+        Issues own;
+        const std::optional<Json> sceneDoc = content::ReadContentJson(scene, "scene", "", "", own);
+        if (!sceneDoc)
+            continue;
+        Scene staging(engine, "Checking " + scene, -1);
+        GameObject& holder = staging.CreateGameObject("Holder");
+        holder.SetActive(false);
+        content::ObjectBuilder builder(registry, engine, own);
+        builder.BuildScene(*sceneDoc, scene, staging, &holder.GetTransform());
+        if (!own.Empty())
+            continue;
+        builder.Finish();
+        std::unordered_set<std::string> present;
+        CollectTypes(holder.GetTransform(), registry, present);
+        std::string roles;
+        for (const auto& [type, role] : needs)
+            roles.append(roles.empty() ? "" : ", ").append(role);
+        for (const auto& [type, role] : needs)
+            if (!present.contains(type))
+                issues.Add(name, content::Index(content::Key(content::kRoot, "scenes"), i),
+                           "the level '" + scene + "' has no " + role + " (" + type +
+                               ") (expected every level to have: " + roles + ")");
+    }
+}
+
 void CheckDocument(const Json& doc, const std::string& name, bool fromFile, Engine& engine,
                    const ComponentRegistry& registry, Issues& issues) {
     const std::string kinds = "one of scene, prefab, build, data or a registered asset kind";
@@ -48,7 +94,8 @@ void CheckDocument(const Json& doc, const std::string& name, bool fromFile, Engi
         CheckObjects(doc, name, kind == "prefab", engine, registry, issues);
     } else if (kind == "build") {
         std::vector<SceneEntry> entries;
-        content::ReadBuildList(doc, name, &registry, entries, issues);
+        if (content::ReadBuildList(doc, name, &registry, entries, issues))
+            CheckLevels(doc, name, engine, registry, issues);
     } else if (kind == "data") {
         std::vector<std::string> stack;
         content::ReadContext ctx{registry, issues, name, "", nullptr, &stack};
@@ -130,6 +177,22 @@ std::vector<std::string> ContentValidator::CheckFile(std::string_view path,
                                                      const ComponentRegistry& registry) {
     Engine engine;
     return Check({}, path, true, registry, engine);
+}
+
+std::vector<std::string> ContentValidator::CheckBuildScenes(std::string_view buildList,
+                                                            const ComponentRegistry& registry) {
+    Issues issues;
+    std::optional<Json> doc = content::ReadContentJson(buildList, "build list", "", "", issues);
+    // A list that cannot be read has its own errors from BuildList::Load; here only its scenes count.
+    if (!doc || !doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array())
+        return {};
+    Engine engine;
+    std::vector<std::string> errors;
+    for (const Json& scene : (*doc)["scenes"])
+        if (scene.is_string())
+            for (std::string& e : Check({}, scene.get<std::string>(), true, registry, engine))
+                errors.push_back(std::move(e));
+    return errors;
 }
 
 std::vector<std::string> ContentValidator::CheckText(std::string_view text, std::string_view name,

@@ -22,6 +22,10 @@ public:
     static ContentReport CheckAll(const ComponentRegistry& registry);
     // One content file by its content path.
     static std::vector<std::string> CheckFile(std::string_view path, const ComponentRegistry& registry);
+    // Every scene file the build list names (a list that cannot be read gives nothing here: loading it
+    // reports why).
+    static std::vector<std::string> CheckBuildScenes(std::string_view buildList,
+                                                     const ComponentRegistry& registry);
     // Text as if it were the content file `name`; for fuzzing and tests.
     static std::vector<std::string> CheckText(std::string_view text, std::string_view name,
                                               const ComponentRegistry& registry);

@@ -65,6 +65,8 @@ bool OutOfRange(const Json& value, const std::string& expected, const std::strin
     return false;
 }
 
+const std::string kLimitText = "a number from -1000000 to 1000000";
+
 bool ReadFloat(const Json& value, const FieldRange& range, float& out, const std::string& path,
                ReadContext& ctx) {
     if (!value.is_number()) {
@@ -72,8 +74,8 @@ bool ReadFloat(const Json& value, const FieldRange& range, float& out, const std
         return false;
     }
     const double d = value.get<double>();
-    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
-        return OutOfRange(value, "a number of at most 3.4e38 in size", path, ctx);
+    if (!(std::fabs(d) <= kContentNumberLimit))
+        return OutOfRange(value, kLimitText, path, ctx);
     const float f = static_cast<float>(d);
     if (!range.Contains(f))
         return OutOfRange(value, range.Describe(), path, ctx);

@@ -19,6 +19,9 @@
 
 namespace daub {
 
+// gcc 12 takes scoped enumerators for shadows of the vector types of the same name.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind {
     Bool,
     Int,
@@ -38,6 +41,12 @@ enum class FieldKind {
     ComponentRef,
     Asset,  // std::shared_ptr to a data asset or a registered asset type
 };
+#pragma GCC diagnostic pop
+
+// Every non-integer number a content file sets lies within ±kContentNumberLimit, whatever its field allows:
+// positions, sizes and scales beyond it leave the world, and their products overflow to infinity in matrices
+// and meshes. Integers (counts, ids) have their bounds in their fields' ranges.
+inline constexpr double kContentNumberLimit = 1e6;
 
 // The allowed values of a number; it applies to each component of a vector and each element of a list.
 // NonZero refuses a zero number, or a vector whose components are all zero (a direction).

@@ -92,4 +92,10 @@ void Image::AddSliced(UiMesh& mesh, const UiRect& rect) const {
         }
 }
 
+void Image::MeshInputs(UiMeshKey& key) const {
+    key.pointers.push_back(_sprite.get());
+    key.numbers.insert(key.numbers.end(),
+                       {static_cast<float>(_type), _fillCenter ? 1.0f : 0.0f, _preserveAspect ? 1.0f : 0.0f});
+}
+
 }  // namespace daub

@@ -31,6 +31,9 @@ public:
     void PopulateMesh(UiMesh& mesh) override;
     UiTextureSource TextureSource() const override;
 
+protected:
+    void MeshInputs(UiMeshKey& key) const override;
+
 private:
     friend void RegisterUiComponents(ComponentRegistry& registry);
     void AddSimple(UiMesh& mesh, const UiRect& rect) const;

@@ -1,5 +1,8 @@
 #include "platform/ui/Registration.h"
 
+#include <filesystem>
+#include <map>
+
 #include "platform/io/Files.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
@@ -11,11 +14,19 @@
 namespace daub {
 
 namespace {
+// Fonts stay loaded for the run, as the default font does: their glyph atlases are worth keeping from
+// one level to the next, and a font goes away with the process rather than with a scene.
 std::shared_ptr<const Font> LoadFont(const AssetRequest& request, std::string& error) {
+    static std::map<std::filesystem::path, std::shared_ptr<Font>> loaded;
+    if (auto it = loaded.find(request.file); it != loaded.end())
+        return it->second;
     std::string bytes;
     if (Files::ReadAll(request.file, bytes, error) != Files::ReadResult::Ok)
         return nullptr;
-    return Font::FromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), request.key, error);
+    auto font = Font::FromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), request.key, error);
+    if (font)
+        loaded.emplace(request.file, font);
+    return font;
 }
 }  // namespace
 
@@ -74,7 +85,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("_raycastTarget", &Graphic::_raycastTarget)
         .Field("_text", &Text::_text)
         .Field("_font", &Text::_font)
-        .Field("_fontSize", &Text::_fontSize, FieldRange::AtLeast(1))
+        .Field("_fontSize", &Text::_fontSize, FieldRange::Between(1, 512))
         .Field("_alignment", &Text::_alignment)
         .Field("_lineSpacing", &Text::_lineSpacing)
         .Field("_horizontalOverflow", &Text::_horizontalOverflow)

@@ -48,4 +48,12 @@ UiTextureSource Text::TextureSource() const {
     return {nullptr, GetFont()};
 }
 
+void Text::MeshInputs(UiMeshKey& key) const {
+    key.text = _text;
+    key.pointers.push_back(_font.get());
+    key.numbers.insert(key.numbers.end(),
+                       {static_cast<float>(_fontSize), static_cast<float>(_alignment), _lineSpacing,
+                        static_cast<float>(_horizontalOverflow), static_cast<float>(_verticalOverflow)});
+}
+
 }  // namespace daub

@@ -40,6 +40,9 @@ public:
     void PopulateMesh(UiMesh& mesh) override;
     UiTextureSource TextureSource() const override;
 
+protected:
+    void MeshInputs(UiMeshKey& key) const override;
+
 private:
     friend void RegisterUiComponents(ComponentRegistry& registry);
     TextSettings Settings() const;

@@ -1,5 +1,7 @@
 #include "platform/ui/UiMesh.h"
 
+#include <limits>
+
 #include "platform/ui/Font.h"
 
 namespace daub {
@@ -20,24 +22,47 @@ void UiDrawList::Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const
     if (mesh.indices.empty())
         return;
     const auto base = static_cast<std::uint32_t>(vertices.size());
+    Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const UiVertex& v : mesh.vertices) {
         UiVertex placed = v;
         placed.position = Vector3(localToWorld * Vector4(v.position, 1.0f));
+        lo = glm::min(lo, Vector2(placed.position));
+        hi = glm::max(hi, Vector2(placed.position));
         vertices.push_back(placed);
     }
     if (mesh.uvInAtlasPixels && source.font) {
         _atlasRanges.emplace_back(static_cast<int>(base), static_cast<int>(vertices.size()));
         _atlasFonts.push_back(source.font);
     }
-    const int start = static_cast<int>(indices.size());
-    for (std::uint32_t i : mesh.indices)
-        indices.push_back(base + i);
     const int count = static_cast<int>(mesh.indices.size());
-    if (!batches.empty() && batches.back().source == source &&
-        batches.back().indexStart + batches.back().indexCount == start)
-        batches.back().indexCount += count;
-    else
-        batches.push_back({source, start, count});
+    // The latest batch of this source that nothing drawn since overlaps.
+    int join = -1;
+    for (int b = static_cast<int>(batches.size()) - 1; b >= 0; --b) {
+        const UiBatch& batch = batches[static_cast<std::size_t>(b)];
+        if (batch.source == source) {
+            join = b;
+            break;
+        }
+        if (batch.min.x < hi.x && lo.x < batch.max.x && batch.min.y < hi.y && lo.y < batch.max.y)
+            break;
+    }
+    if (join < 0) {
+        const int start = static_cast<int>(indices.size());
+        for (std::uint32_t i : mesh.indices)
+            indices.push_back(base + i);
+        batches.push_back({source, start, count, lo, hi});
+        return;
+    }
+    UiBatch& batch = batches[static_cast<std::size_t>(join)];
+    const auto at = indices.begin() + batch.indexStart + batch.indexCount;
+    const auto first = indices.insert(at, mesh.indices.size(), 0u);
+    for (std::size_t i = 0; i < mesh.indices.size(); ++i)
+        first[static_cast<std::ptrdiff_t>(i)] = base + mesh.indices[i];
+    batch.indexCount += count;
+    batch.min = glm::min(batch.min, lo);
+    batch.max = glm::max(batch.max, hi);
+    for (std::size_t b = static_cast<std::size_t>(join) + 1; b < batches.size(); ++b)
+        batches[b].indexStart += count;
 }
 
 void UiDrawList::Finish() {

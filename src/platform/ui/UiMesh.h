@@ -46,6 +46,7 @@ struct UiBatch {
     UiTextureSource source;
     int indexStart = 0;
     int indexCount = 0;
+    Vector2 min{0.0f}, max{0.0f};  // screen bounds of what it draws
 };
 
 // Everything the canvases draw this frame, back to front; positions in screen pixels (origin bottom
@@ -62,7 +63,9 @@ struct UiDrawList {
         _atlasRanges.clear();
         _atlasFonts.clear();
     }
-    // Appends a widget's mesh placed by `localToWorld`; joins the last batch when the source is the same.
+    // Appends a widget's mesh placed by `localToWorld`. It joins the latest batch of the same source when
+    // nothing drawn after that batch overlaps it (then drawing it earlier changes no pixel), so widgets
+    // that alternate between a few textures still draw in a few batches.
     void Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const UiTextureSource& source);
     // Turns glyph atlas pixels into texture coordinates by each atlas's final size.
     void Finish();

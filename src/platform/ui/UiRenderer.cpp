@@ -80,44 +80,87 @@ std::shared_ptr<Texture> UiRenderer::AtlasTexture(Font& font) {
     return texture;
 }
 
+namespace {
+bool SameVertices(const std::vector<UiVertex>& a, const std::vector<UiVertex>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].position != b[i].position || a[i].uv != b[i].uv || !(a[i].color == b[i].color))
+            return false;
+    return true;
+}
+
+bool SameBatches(const std::vector<UiBatch>& a, const std::vector<UiBatch>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].source == b[i].source) || a[i].indexStart != b[i].indexStart ||
+            a[i].indexCount != b[i].indexCount)
+            return false;
+    return true;
+}
+}  // namespace
+
 void UiRenderer::Record(CommandBuffer& cmd) {
     _ui.BuildDrawList(_list);
     if (_list.batches.empty() || !_material)
         return;
-    std::vector<Vector3> positions;
-    std::vector<Vector2> uvs;
-    std::vector<Color> colors;
-    positions.reserve(_list.vertices.size());
-    uvs.reserve(_list.vertices.size());
-    colors.reserve(_list.vertices.size());
-    for (const UiVertex& v : _list.vertices) {
-        positions.push_back(v.position);
-        uvs.push_back(v.uv);
-        colors.push_back(v.color);
+    // A still interface keeps its mesh: nothing is copied, uploaded or allocated.
+    if (!SameVertices(_list.vertices, _shown.vertices) || _list.indices != _shown.indices ||
+        !SameBatches(_list.batches, _shown.batches))
+        Rebuild();
+    static const int mainTex = Shader::PropertyToID("_MainTex");
+    for (std::size_t i = 0; i < _list.batches.size(); ++i) {
+        const UiTextureSource& source = _list.batches[i].source;
+        std::shared_ptr<Texture> texture = source.font ? AtlasTexture(*source.font) : source.texture;
+        cmd.DrawMesh(_mesh, Matrix4x4(1.0f), MaterialFor(texture, mainTex), static_cast<int>(i), 0, nullptr);
     }
-    _mesh->Clear();
-    _mesh->SetVertices(std::move(positions));
-    _mesh->SetUVs(0, std::move(uvs));
-    _mesh->SetColors(std::move(colors));
+}
+
+void UiRenderer::Rebuild() {
+    _positions.resize(_list.vertices.size());
+    _uvs.resize(_list.vertices.size());
+    _colors.resize(_list.vertices.size());
+    for (std::size_t i = 0; i < _list.vertices.size(); ++i) {
+        _positions[i] = _list.vertices[i].position;
+        _uvs[i] = _list.vertices[i].uv;
+        _colors[i] = _list.vertices[i].color;
+    }
+    // Sub-meshes first: a shorter vertex list must not meet the old triangles.
     const int batches = static_cast<int>(_list.batches.size());
     _mesh->SetSubMeshCount(batches);
+    _batchIndices.resize(_list.batches.size());
+    for (int i = 0; i < batches; ++i)
+        _mesh->SetTriangles(_noIndices, i, false);
+    _mesh->SetVertices(_positions);
+    _mesh->SetUVs(0, _uvs);
+    _mesh->SetColors(_colors);
     for (int i = 0; i < batches; ++i) {
         const UiBatch& batch = _list.batches[static_cast<std::size_t>(i)];
+        std::vector<std::uint32_t>& indices = _batchIndices[static_cast<std::size_t>(i)];
         const auto first = _list.indices.begin() + batch.indexStart;
-        _mesh->SetTriangles(std::vector<std::uint32_t>(first, first + batch.indexCount), i, false);
+        indices.assign(first, first + batch.indexCount);
+        _mesh->SetTriangles(indices, i, false);
     }
     _mesh->RecalculateBounds();
-    static const int mainTex = Shader::PropertyToID("_MainTex");
-    MaterialPropertyBlock block;
-    for (int i = 0; i < batches; ++i) {
-        const UiTextureSource& source = _list.batches[static_cast<std::size_t>(i)].source;
-        block.Clear();
-        if (source.font)
-            block.SetTexture(mainTex, AtlasTexture(*source.font));
-        else if (source.texture)
-            block.SetTexture(mainTex, source.texture);
-        cmd.DrawMesh(_mesh, Matrix4x4(1.0f), _material, i, 0, &block);
-    }
+    _shown.vertices = _list.vertices;
+    _shown.indices = _list.indices;
+    _shown.batches = _list.batches;
+}
+
+const std::shared_ptr<Material>& UiRenderer::MaterialFor(const std::shared_ptr<Texture>& texture,
+                                                         int mainTex) {
+    for (const auto& [known, material] : _materials)
+        if (known == texture)
+            return material;
+    // Made once per texture: a material per draw instead of a property block copied into every command.
+    if (_materials.size() >= kMaxMaterials)
+        _materials.clear();
+    auto material = std::make_shared<Material>(*_material);
+    if (texture)
+        material->SetTexture(mainTex, texture);
+    _materials.emplace_back(texture, std::move(material));
+    return _materials.back().second;
 }
 
 }  // namespace daub

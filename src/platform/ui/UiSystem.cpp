@@ -1,5 +1,5 @@
-#include "platform/core/FrameOrder.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/core/FrameOrder.h"
 
 #include <algorithm>
 
@@ -14,10 +14,14 @@ namespace daub {
 UiSystem::UiSystem(Engine& engine)
     : _engine(engine),
       _hook(AddHook(engine, frame::kUiDispatch, [this] { BeginFrame(); })),
-      _renderer(std::make_unique<UiRenderer>(engine, *this)) {}
+      _renderer(std::make_unique<UiRenderer>(engine, *this)) {
+    engine.Service<InputSystem>().SetPressFilter([this](const Vector2& p) { return ClaimsPress(p); });
+}
 
 UiSystem::~UiSystem() {
     _engine.RemoveHook(_hook);
+    if (auto* input = _engine.FindService<InputSystem>())
+        input->SetPressFilter(nullptr);
 }
 
 void UiSystem::Add(Canvas& canvas) {
@@ -31,13 +35,16 @@ void UiSystem::Remove(Canvas& canvas) {
     std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
-std::vector<Canvas*> UiSystem::RootCanvases() const {
-    std::vector<Canvas*> roots;
+const std::vector<Canvas*>& UiSystem::RootCanvases() const {
+    std::vector<Canvas*>& roots = _roots;
+    roots.clear();
     for (const Ref<Canvas>& c : _canvases)
         if (c && c->IsActiveAndEnabled() && c->IsRootCanvas())
             roots.push_back(c.Get());
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // An insertion sort: stable, and without the buffer a stable sort asks for on every frame.
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t j = i; j > 0 && roots[j]->SortingOrder() < roots[j - 1]->SortingOrder(); --j)
+            std::swap(roots[j], roots[j - 1]);
     return roots;
 }
 
@@ -47,8 +54,8 @@ void UiSystem::UpdateLayout() {
 }
 
 Graphic* UiSystem::Raycast(const Vector2& screenPoint) const {
-    const std::vector<Canvas*> roots = RootCanvases();
-    std::vector<Graphic*> graphics;
+    const std::vector<Canvas*>& roots = RootCanvases();
+    std::vector<Graphic*>& graphics = _hits;
     for (auto canvas = roots.rbegin(); canvas != roots.rend(); ++canvas) {
         graphics.clear();
         (*canvas)->CollectGraphics(graphics);
@@ -59,17 +66,25 @@ Graphic* UiSystem::Raycast(const Vector2& screenPoint) const {
     return nullptr;
 }
 
+bool UiSystem::ClaimsPress(const Vector2& screenPoint) const {
+    Graphic* hit = Raycast(screenPoint);
+    // A switched-off button still owns its presses: a locked button must not fire the weapon.
+    for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+        for (const auto& component : t->GetGameObject().Components())
+            if (dynamic_cast<const IPointerClickHandler*>(component.get()))
+                return true;
+    return false;
+}
+
 void UiSystem::BuildDrawList(UiDrawList& out) {
     out.Clear();
     UpdateLayout();
     for (Canvas* canvas : RootCanvases()) {
         _graphics.clear();
         canvas->CollectGraphics(_graphics);
-        for (Graphic* graphic : _graphics) {
-            _scratch.Clear();
-            graphic->PopulateMesh(_scratch);
-            out.Append(_scratch, graphic->GetTransform().LocalToWorldMatrix(), graphic->TextureSource());
-        }
+        for (Graphic* graphic : _graphics)
+            out.Append(graphic->CachedMesh(), graphic->GetTransform().LocalToWorldMatrix(),
+                       graphic->TextureSource());
     }
     out.Finish();
 }

@@ -6,6 +6,9 @@
 // out the canvases and delivers the pointer events to the widgets; behaviours that wait for their Start
 // run it first, so a press in the frame a scene starts finds its handlers ready. Its UiRenderer draws the
 // canvases over the screen after every camera (the renderer's overlay).
+//
+// A press that begins on a widget with click handling (a button, whether or not it reacts now) goes to
+// that widget alone: the system claims it from the game's pointer state (InputSystem's press filter).
 #include <memory>
 #include <vector>
 
@@ -29,12 +32,15 @@ public:
 
     void Add(Canvas& canvas);
     void Remove(Canvas& canvas);
-    // Enabled root canvases by rising sorting order; equal orders in the order they were enabled.
-    std::vector<Canvas*> RootCanvases() const;
+    // Enabled root canvases by rising sorting order; equal orders in the order they were enabled. The
+    // list is the system's own and is refilled by the next call.
+    const std::vector<Canvas*>& RootCanvases() const;
 
     void UpdateLayout();
     // The topmost graphic under the point that takes presses, or null. Lays nothing out.
     Graphic* Raycast(const Vector2& screenPoint) const;
+    // Whether a press at the point would begin on a widget with click handling.
+    bool ClaimsPress(const Vector2& screenPoint) const;
     // Lays out and gathers every canvas's graphics, back to front.
     void BuildDrawList(UiDrawList& out);
 
@@ -48,8 +54,9 @@ private:
     Engine::HookId _hook;
     std::vector<Ref<Canvas>> _canvases;
     PointerDispatcher _pointer;
-    UiMesh _scratch;
     std::vector<Graphic*> _graphics;
+    mutable std::vector<Canvas*> _roots;
+    mutable std::vector<Graphic*> _hits;
     std::unique_ptr<UiRenderer> _renderer;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "AnimationTestKit.h"
 #include "platform/core/Objects.h"
 #include "platform/math/Math.h"
@@ -349,6 +351,20 @@ TEST_F(AnimatorStatesTest, InstantiatedCopyPlaysItsOwnBones) {
     EXPECT_TRUE(animator->IsInState("Idle"));
     EXPECT_FLOAT_EQ(copyHips->LocalPosition().x, 2.0f);
     EXPECT_FLOAT_EQ(HipsX(), 1.0f);
+}
+
+// A speed computed every frame from a bad ratio would repeat its refusal every frame.
+TEST_F(AnimatorStatesTest, ANonFiniteFloatIsRefusedWithOneWarning) {
+    AnimatorStateSettings run = StateOf("Run", SlideClip("Run", "Hips", 0.0f, 10.0f));
+    animator->SetController(Build({"Hero", {{"Speed", AnimatorParameterType::Float, 1.0f}}, {run}, {}, ""}));
+    animator->SetFloat("Speed", 2.5f);
+    log.Clear();
+    for (int frame = 0; frame < 50; ++frame) {
+        animator->SetFloat("Speed", std::numeric_limits<float>::infinity());
+        Step(1);
+    }
+    EXPECT_EQ(animator->GetFloat("Speed"), 2.5f);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "'Speed' refused a non-finite value"), 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ class HookOrderTest : public EngineTest {
 protected:
     std::vector<std::string> ran;
     Engine::HookId Add(EnginePhase phase, int order, std::string name) {
-        return engine.AddHook(phase, order, [this, name] { ran.push_back(name); });
+        return engine.AddHook({phase, order}, [this, name] { ran.push_back(name); });
     }
 };
 

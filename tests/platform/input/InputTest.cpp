@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -131,6 +134,32 @@ TEST(ScriptedInputParseTest, BadScriptsNameTheEntryAndWhatWasExpected) {
         std::vector<PointerAction> actions;
         std::string error;
         EXPECT_FALSE(ScriptedInput::Parse(c.text, "s.json", actions, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Files that never end or never open are refused at once instead of filling memory or blocking.
+TEST(ScriptedInputLoadTest, OnlyRegularScriptsOfBoundedSizeAreRead) {
+    TempDir dir;
+    const std::filesystem::path fifo = dir.Path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::filesystem::path big = dir.Path() / "big.json";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << std::string(ScriptedInput::kMaxScriptBytes + 1, ' ');
+    }
+    struct Case {
+        std::filesystem::path file;
+        std::string error;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero: cannot be read (cannot read /dev/zero: it is not a regular file)"},
+        {fifo, fifo.string() + ": cannot be read (cannot read " + fifo.string() + ": it is not a regular file)"},
+        {big, big.string() + ": cannot be read (cannot read " + big.string() + ": larger than 16 MiB)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointerAction> actions;
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::Load(c.file, actions, error));
         EXPECT_EQ(error, c.error);
     }
 }

@@ -10,8 +10,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Only a file that is not there is "missing"; anything else that stops a read is a failure, so that
-// callers never mistake an unreadable file for an absent one and write over it.
+// Only a file that is not there is "missing"; anything else that stops a read is a failure (or, for what
+// is no regular file, a refusal), so that callers never mistake an unreadable file for an absent one and
+// write over it.
 struct ReadCase {
     const char* name;
     fs::path (*make)(const fs::path& folder);
@@ -39,7 +40,7 @@ TEST(FilesReadTest, OnlyAnAbsentFileIsMissingAndEveryOtherFailureIsReportedAsSuc
     const ReadCase cases[] = {{"missing", Missing, Files::ReadResult::Missing},
                               {"symlink loop", LinkLoop, Files::ReadResult::Failed},
                               {"path through a regular file", ThroughAFile, Files::ReadResult::Failed},
-                              {"a folder", AFolder, Files::ReadResult::Failed}};
+                              {"a folder", AFolder, Files::ReadResult::Refused}};
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

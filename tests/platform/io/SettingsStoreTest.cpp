@@ -113,7 +113,10 @@ TEST_F(SettingsStoreTest, ValuesThatAreNotIntegersAreAbsent) {
     EXPECT_EQ(store.GetInt("ok"), 7);
     EXPECT_EQ(store.GetInt("max"), INT_MAX);
     EXPECT_EQ(store.GetInt("min"), INT_MIN);
-    EXPECT_EQ(log.Records().size(), 0u);
+    // Each ignored value is reported with its key; none is silently dropped.
+    EXPECT_EQ(log.Count(LogLevel::Warning), 11) << ::testing::PrintToString(log.Texts(LogLevel::Warning));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "the value of \"above\" is 2147483648, not a whole number"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, Main().string()), 11);
 }
 
 TEST_F(SettingsStoreTest, StoresInDifferentFoldersAreIndependent) {
@@ -192,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"BothDamaged", "{{", "\"a\"", false, std::nullopt, true},
                       LoadCase{"MainDamagedNoBackup", "nope", std::nullopt, false, std::nullopt, true},
                       LoadCase{"MainMissingBackupDamaged", std::nullopt, "[]", false, std::nullopt, true}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LoadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace daub

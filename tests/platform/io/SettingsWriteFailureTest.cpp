@@ -76,7 +76,9 @@ TEST_F(SettingsWriteFailureTest, AFolderThatIsAFileIsReportedAndLeftAlone) {
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
     const std::string text = log.Texts(LogLevel::Error)[0];
     EXPECT_NE(text.find("cannot write " + Main().string()), std::string::npos) << text;
-    EXPECT_NE(text.find("cannot create the folder " + folder.string()), std::string::npos) << text;
+    // What stands where the folder should be is no folder: the store cannot read below it, says so, and
+    // writes nothing there.
+    EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
     EXPECT_EQ(ReadText(folder), "not a folder");
 }
 

@@ -37,9 +37,12 @@ TEST(Quat, EulerAnglesGivesTheUsualDegreesInZeroTo360) {
     struct Case {
         Vector3 euler, expected;
     } cases[] = {
-        {{30, 40, 50}, {30, 40, 50}}, {{-30, 0, 0}, {330, 0, 0}},    {{0, -90, 0}, {0, 270, 0}},
-        {{0, 0, -45}, {0, 0, 315}},   {{100, 0, 0}, {80, 180, 180}},  // x beyond 90 is expressed with y and z
-                                                                      // turned half-way
+        {{30, 40, 50}, {30, 40, 50}},
+        {{-30, 0, 0}, {330, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},
+        {{0, 0, -45}, {0, 0, 315}},
+        {{100, 0, 0}, {80, 180, 180}},  // x beyond 90 is expressed with y and z
+                                        // turned half-way
         {{0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"death", SubEmitterType::Death, 0.1f, {2.0f, 0.7f, 1.0f}},
         // Struck the floor after 0.15 s, before dying a second later.
         TriggerCase{"collision", SubEmitterType::Collision, 0.2f, {2.0f, 0.0f, 1.0f}}),
-    [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<TriggerCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST_F(SubEmitterTest, NothingIsEmittedWhenTheModuleIsOffOrTheSubEmitterIsGone) {
     ParticleSystem& sub = MakeSub();

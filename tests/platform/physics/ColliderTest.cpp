@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         {0, 2, 1, 0, 3, 2});
                                 },
                                 0.5f, 0.25f, Bounds{Vector3(0.0f, 0.25f, 0.0f), Vector3(1.0f, 0.0f, 1.0f)}}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
 
 class ColliderTest : public PhysicsTest {};
 

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // From inside the ball: the whole force, at the centre of mass, away from the centre.
                       ExplosionCase{"Inside", Vector3(1.0f, 0, 0), Vector3(1.3f, 0, 0), kRadius, 0.0f,
                                     Vector3(-10.0f, 0, 0), Vector3(0.0f)}),
-    [](const ::testing::TestParamInfo<ExplosionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ExplosionCase>& p) { return std::string(p.param.name); });
 
 class ExplosionModeTest : public PhysicsTest {};
 

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"Swing2", Vector3(3.0f, 0, 0), Vector3(0.0f), false, 45.0f},
                       LimitCase{"TwistHigh", Vector3(0.0f), Vector3(0, -3.0f, 0), true, 40.0f},
                       LimitCase{"TwistLow", Vector3(0.0f), Vector3(0, 3.0f, 0), true, -20.0f}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.name); });
 
 // A 1 kg rod held out sideways from a fixed anchor: gravity leans it on its 30-degree swing limit, or a kick
 // drives it into the limit. The limit holds within a few degrees and the rod stays on its anchor.
@@ -118,8 +118,8 @@ TEST_P(JointLoadTest, ALoadedSwingLimitHoldsAndTheAnchorStays) {
 INSTANTIATE_TEST_SUITE_P(Loads, JointLoadTest,
                          ::testing::Values(LoadCase{"Gravity", Vector3(0.0f)},
                                            LoadCase{"KickedAt6", Vector3(0.0f, -6.0f, 0.0f)}),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<LoadCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
                          });
 
 TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
@@ -152,7 +152,8 @@ TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
     };
     const float start = energy();
     float highest = start;
-    for (int i = 0; i < 250; ++i) {
+    // Eight seconds: enough for the tumble to come to rest however the fall goes.
+    for (int i = 0; i < 400; ++i) {
         Step();
         highest = std::max(highest, energy());
     }

@@ -69,6 +69,24 @@ TEST_F(RigidbodyTest, MovingTheTransformTeleportsAndKeepsTheVelocity) {
     EXPECT_NEAR(Body(ball).Position().y, ball.GetTransform().Position().y, 1e-5f);
 }
 
+// Switched on after frames without any interpolated body, it takes effect from the next frame.
+TEST_F(RigidbodyTest, InterpolationSwitchedOnLaterSmoothsFromTheNextFrame) {
+    GameObject& ball = CreateSphere("Ball", Vector3(0.0f, 0.0f, 0.0f));
+    Body(ball).SetUseGravity(false);
+    Body(ball).SetVelocity(Vector3(1.0f, 0.0f, 0.0f));
+    for (int frame = 0; frame < 4; ++frame)
+        engine.Step(0.01f);
+    Body(ball).SetInterpolation(RigidbodyInterpolation::Interpolate);
+    std::vector<float> x;
+    for (int frame = 0; frame < 6; ++frame) {
+        engine.Step(0.01f);
+        x.push_back(ball.GetTransform().Position().x);
+    }
+    // Half a step a frame, not a whole step every other frame.
+    for (std::size_t i = 2; i < x.size(); ++i)
+        EXPECT_NEAR(x[i] - x[i - 1], 0.01f, 1e-5f) << i;
+}
+
 TEST_F(RigidbodyTest, ReparentingTheTransformTeleportsTheBody) {
     GameObject& holder = Create("Holder");
     holder.GetTransform().SetPosition(Vector3(10.0f, 30.0f, 0.0f));

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](GameObject& o) { o.GetComponent<Rigidbody>()->MovePosition(Vector3(0, kNaN, 0)); },
                  "Rigidbody on 'Ball': MovePosition target"},
         BadValue{"NaNTransform", [](GameObject& o) { o.GetTransform().SetPosition(Vector3(kNaN, 0, 0)); },
-                 "Rigidbody on 'Ball': its transform's pose (nan"},
+                 "Transform on 'Ball': position (nan, 0, 0) is not finite; it stays (0, 0, 0)"},
         BadValue{"ZeroRadius", [](GameObject& o) { o.GetComponent<SphereCollider>()->SetRadius(0.0f); },
                  "SphereCollider on 'Ball': radius 0 is not a positive number; the radius stays 0.5"},
         BadValue{"NaNCentre",
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "CharacterJoint on 'Ball': swing 1 limit 200 is outside 0..180 degrees"},
         BadValue{"ZeroAxis", [](GameObject& o) { o.GetComponent<CharacterJoint>()->SetAxis(Vector3(0.0f)); },
                  "CharacterJoint on 'Ball': axis (0, 0, 0) is not a finite direction"}),
-    [](const ::testing::TestParamInfo<BadValue>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadValue>& p) { return std::string(p.param.name); });
 
 class ShapeValueTest : public PhysicsTest {};
 

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         WakeCase{"ColliderDisabled", [](GameObject& s) { s.GetComponent<BoxCollider>()->SetEnabled(false); }},
         WakeCase{"MovedAway", [](GameObject& s) { s.GetTransform().SetPosition(Vector3(9.0f, 3.0f, 9.0f)); }},
         WakeCase{"Lowered", [](GameObject& s) { s.GetTransform().SetPosition(Vector3(1.0f, 1.5f, -2.0f)); }}),
-    [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WakeCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // A crate asleep on a plank, itself asleep on the floor: the plank's body is destroyed.
 TEST_F(PhysicsTest, ABodyAsleepOnARemovedBodyFalls) {

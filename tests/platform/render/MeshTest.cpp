@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "RenderFixture.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
+#include "platform/render/PropertySheet.h"
+#include "platform/render/Shader.h"
 
 namespace daub::testing {
 namespace {
@@ -45,6 +49,41 @@ TEST(MeshTest, BadDataIsRefusedWithAMessageAndLeavesTheMeshAsItWas) {
                                             "Mesh 'Q': frames of blend shape 's' must come by rising weight",
                                             "Mesh 'Q': blend shape 't' frame weight must be above 0"};
     EXPECT_EQ(log.Texts(LogLevel::Error), expected);
+}
+
+// Meshes built from content (a trail along far waypoints) must never carry NaN into bounds and triangles.
+TEST(MeshTest, NonFiniteVerticesAndNormalsAreRefused) {
+    LogCapture log;
+    auto mesh = MakeQuad(1.0f);
+    mesh->SetName("Trail");
+    const std::vector<Vector3> vertices = mesh->Vertices();
+    const std::uint64_t version = mesh->Version();
+    std::vector<Vector3> bad = vertices;
+    bad[2].y = std::numeric_limits<float>::quiet_NaN();
+    mesh->SetVertices(bad);
+    bad[2].y = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(mesh->SetNormals(bad));
+    EXPECT_EQ(mesh->Vertices(), vertices);
+    EXPECT_EQ(mesh->Version(), version);
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"Mesh 'Trail': SetVertices refused a non-finite vertex",
+                                        "Mesh 'Trail': SetNormals refused a non-finite normal"}));
+}
+
+TEST(PropertySheetTest, NonFiniteUniformsAreRefusedAndReportedOnce) {
+    LogCapture log;
+    PropertySheet sheet;
+    const int id = Shader::PropertyToID("_GuardTestOffset");
+    sheet.SetVector(id, Vector4(1, 2, 3, 4));
+    for (int frame = 0; frame < 3; ++frame) {
+        sheet.SetVector(id, Vector4(1, std::numeric_limits<float>::infinity(), 3, 4));
+        sheet.SetFloat(id, std::numeric_limits<float>::quiet_NaN());
+    }
+    const PropertySheet::Entry* entry = sheet.Find(id);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->values, (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"Shader property '_GuardTestOffset' refused a non-finite value"});
 }
 
 TEST(MeshTest, BlendShapesKeepOnlyTheVerticesTheyMoveAndAreFoundByName) {

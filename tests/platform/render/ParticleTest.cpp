@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Math.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/ParticleSystemRenderer.h"
 
 namespace daub::testing {
@@ -58,6 +59,28 @@ TEST_F(ParticleTest, LocalSpaceParticlesMoveWithTheirObject) {
         LogLevel::Error,
         "ParticleSystemRenderer 'Particles': SetParticles needs as many sizes and colours as positions"));
     EXPECT_EQ(r.ParticleCount(), 1);
+}
+
+// The particle system on the same object fills the renderer, through the particles' receiver interface.
+TEST_F(ParticleTest, TheEmitterOnTheSameObjectDrawsItsLiveParticles) {
+    Camera& camera = MakeCamera({0, 0, -4});
+    ParticleSystemRenderer& r = MakeEmitter();
+    GameObject& object = r.GetGameObject();
+    object.SetActive(false);
+    auto& emitter = object.AddComponent<ParticleSystem>();
+    emitter.Main().playOnAwake = false;
+    emitter.Main().simulationSpace = ParticleSimulationSpace::Local;
+    object.SetActive(true);
+    object.GetTransform().SetPosition({-0.6f, 0.3f, 0});
+    Particle p;
+    p.startSize = p.size = 0.4f;
+    p.startColor = p.color = Color::Green();
+    p.startLifetime = p.remainingLifetime = 1.0f;
+    emitter.SetParticles(std::vector<Particle>{p});
+    Step();
+    EXPECT_EQ(r.ParticleCount(), 1);
+    EXPECT_TRUE(r.LocalSpace());
+    EXPECT_TRUE(Near(ScreenPixelAt(camera, {-0.6f, 0.3f, 0}), Color::Green()));
 }
 
 }  // namespace

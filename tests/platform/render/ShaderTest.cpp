@@ -247,7 +247,7 @@ out vec4 o_Color;
 void main() { o_Color = vec4(1.0); }
 )",
                               "made.shader");
-    engine.Scenes().SetBuildList({{"level", [this](Scene& scene, std::string&) {
+    engine.Scenes().SetBuildList({{"level", [](Scene& scene, std::string&) {
                                        GameObject& cam = scene.CreateGameObject("Camera");
                                        cam.SetTag("MainCamera");
                                        cam.GetTransform().SetPosition({0, 0, -3});

@@ -51,6 +51,24 @@ TEST_F(ContentValidatorTest, EveryContentFileIsCheckedByItsKindAndEveryErrorList
     EXPECT_EQ(engine.Scenes().Active().ObjectCount(), 0u);
 }
 
+TEST_F(ContentValidatorTest, TheScenesOfABuildListAreCheckedInTheListsOrder) {
+    Write("scenes/Manager.json", R"({"kind": "scene", "objects": [{"name": "M", "layer": 40}]})");
+    Write("scenes/Level.json",
+          R"({"kind": "scene", "objects": [{"name": "L", "components": [{"type": "Nope"}]}]})");
+    Write("scenes/Fine.json", R"({"kind": "scene", "objects": [{"name": "F"}]})");
+    Write("build.json",
+          R"({"kind": "build", "scenes": ["scenes/Level.json", "scenes/Fine.json", "scenes/Manager.json"]})");
+    Counter::awakes = 0;
+    const std::vector<std::string> errors = ContentValidator::CheckBuildScenes("build.json", registry);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].starts_with("scenes/Level.json: $.objects[0].components[0].type: ")) << errors[0];
+    EXPECT_EQ(errors[1], "scenes/Manager.json: $.objects[0].layer: 40 is out of range (expected 0 to 31)");
+    EXPECT_EQ(engine.Scenes().Active().ObjectCount(), 0u);
+    // A list that cannot be read is reported by loading it, not here.
+    Write("build.json", "{");
+    EXPECT_TRUE(ContentValidator::CheckBuildScenes("build.json", registry).empty());
+}
+
 TEST_F(ContentValidatorTest, AMissingContentFolderIsAnError) {
     Paths::SetContentRoot(content.Path() / "nowhere");
     const ContentReport report = ContentValidator::CheckAll(registry);
@@ -66,8 +84,7 @@ TEST(GameContentTest, TheGameFlowContentHasNoErrors) {
     RegisterDiagnosticsComponents(registry);
     RegisterAnimationComponents(registry);
     Paths::SetContentRoot({});
-    for (const char* file :
-         {"scenes/Manager.json", "prefabs/LevelButtons.json"}) {
+    for (const char* file : {"scenes/Manager.json", "prefabs/LevelButtons.json"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ContentValidator::CheckFile(file, registry), std::vector<std::string>{});
     }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "diagnostics/Registration.h"
 #include "game_flow/ButtonsActions.h"
 #include "game_flow/EventsManager.h"

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ObjectsNotAList",
                   R"({"kind": "scene", "objects": {"name": "A"}})",
                   {"scenes/Test.json: $.objects: expected an array of objects, got an object"}}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
 
 // A chain of objects, each the only child of the one before, whose deepest object is `depth` levels down.
 std::string Chain(int depth) {

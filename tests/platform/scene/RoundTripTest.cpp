@@ -145,7 +145,7 @@ TEST_F(RoundTripTest, RotationsAtTheGimbalAndTheWrapAreStableAcrossWrites) {
 }
 
 TEST_F(RoundTripTest, DataAssetWrittenAndReadAgainIsIdentical) {
-    Pose pose{"wave \u00e9", {{0, 1, 0}, {0.5f, -2, 1e9f}}, 12};
+    Pose pose{"wave \u00e9", {{0, 1, 0}, {0.5f, -2, 9.5e5f}}, 12};
     std::vector<std::string> errors;
     const std::string text = DataAssets::Write(pose, registry, errors);
     ASSERT_TRUE(errors.empty());

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"button:down", "button:up", "button:click"}},
         GestureCase{"PressOnAnEmptySpot", {100, 100}, {270, 480}, {270, 480}, {}},
         GestureCase{"JustOutsideTheEdge", {219, 480}, {219, 480}, {219, 480}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PointerDispatchTest, UpGoesToThePressedWidgetAndNotToTheOneUnderTheRelease) {
     Image& other = Box("Other", canvas->GetTransform(), {0, 400}, {200, 100});

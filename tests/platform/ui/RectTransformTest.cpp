@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
             "StretchedWithShiftedPivot", {0, 0}, {1, 1}, {0, 0}, {10, 20}, {-40, -60}, {10, 20}, {370, 160}},
         PlacementCase{"BottomStrip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 80}, {0, 10}, {400, 90}},
         PlacementCase{"RightHalf", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {200, 0}, {400, 200}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiTest, OffsetsSetTheCornersAndKeepEachOther) {
     Canvas& canvas = MakeCanvas();
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {1800, 1080},
                    {120 + 20 * 16.0f / 9.0f, 1080 - 120 * 16.0f / 9.0f},
                    {120 + 120 * 16.0f / 9.0f, 1080 - 20 * 16.0f / 9.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiTest, CanvasRefitsWhenTheScreenChanges) {
     Canvas& canvas = MakeCanvas();

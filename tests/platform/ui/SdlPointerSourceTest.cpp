@@ -106,8 +106,17 @@ TEST_F(SdlPointerSourceTest, TouchWithItsMouseEchoIsOneTapOnTheButton) {
     Finger(SDL_FINGERUP, 0.5f, 0.25f);
     Mouse(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID);
     Frame();
-    EXPECT_EQ(frames, (std::vector<std::string>{"DH-", "--U"}));
+    // A press that begins on a button is the button's alone: the game's pointer never sees it.
+    EXPECT_EQ(frames, (std::vector<std::string>{"---", "---"}));
     EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"button:down", "button:up", "button:click"}));
+    // The same finger off the button is one tap of the game's pointer.
+    Finger(SDL_FINGERDOWN, 0.5f, 0.75f);
+    Mouse(SDL_MOUSEBUTTONDOWN, 270, 720, SDL_TOUCH_MOUSEID);
+    Frame();
+    Finger(SDL_FINGERUP, 0.5f, 0.75f);
+    Mouse(SDL_MOUSEBUTTONUP, 270, 720, SDL_TOUCH_MOUSEID);
+    Frame();
+    EXPECT_EQ(frames, (std::vector<std::string>{"---", "---", "DH-", "--U"}));
 }
 
 TEST_F(SdlPointerSourceTest, OnlyTheFirstFingerCountsUntilItLifts) {

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xE2\x82"
                                "C",
                                U"\uFFFDC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 class TextLayoutTest : public ::testing::Test {
 protected:

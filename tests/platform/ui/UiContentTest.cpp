@@ -106,7 +106,12 @@ TEST_P(SpriteFileErrorTest, NamesTheFileThePlaceAndWhatWasExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SpriteFileErrorTest,
     ::testing::Values(
-        SpriteFileCase{"NotJson", "{", "sprites/bad.sprite.json: $: expected a JSON object"},
+        SpriteFileCase{"NotJson", "{",
+                       "sprites/bad.sprite.json: $: parse error at line 1, column 2: syntax error while parsing "
+                       "object key - unexpected end of input; expected string literal (expected a JSON object)"},
+        SpriteFileCase{"RepeatedKey", R"({"kind": "sprite", "kind": "sprite"})",
+                       "sprites/bad.sprite.json: $.kind: the key \"kind\" appears twice in one object (expected "
+                       "each key once)"},
         SpriteFileCase{"WrongKind", R"({"kind": "scene"})",
                        "sprites/bad.sprite.json: $.kind: expected \"sprite\""},
         SpriteFileCase{"NoTexture", R"({"kind": "sprite"})",
@@ -119,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpriteFileCase{"ZeroDensity",
                        R"({"kind": "sprite", "texture": "textures/button.png", "pixelsPerUnit": 0})",
                        "sprites/bad.sprite.json: $.pixelsPerUnit: expected a number above 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiContentTest, GoodSpriteFilePassesTheCheck) {
     Write("sprites/ok.sprite.json",

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/UiMesh.h"
+#include "platform/ui/UiSystem.h"
+
+namespace daub::testing {
+namespace {
+
+UiMesh Quad(Vector2 min, Vector2 max) {
+    UiMesh mesh;
+    mesh.AddQuad(min, max, Vector2(0.0f), Vector2(1.0f), Color::White());
+    return mesh;
+}
+
+// Widgets join the latest batch of their texture only when nothing drawn since overlaps them.
+TEST(UiBatchingTest, AWidgetJoinsItsTexturesBatchUnlessSomethingDrawnSinceOverlapsIt) {
+    const UiTextureSource a{std::make_shared<Texture2D>(2, 2), nullptr};
+    const UiTextureSource b{std::make_shared<Texture2D>(2, 2), nullptr};
+    const Matrix4x4 at(1.0f);
+    struct Case {
+        const char* name;
+        Vector2 thirdMin, thirdMax;
+        std::size_t batches;
+    };
+    // A at the left, B in the middle, then a third widget of A.
+    const Case cases[] = {
+        {"clear of B: joins the first batch", {300, 10}, {340, 50}, 2},
+        {"over B: drawn after it", {150, 10}, {250, 50}, 3},
+        {"touching B's edge only: joins", {200, 10}, {260, 50}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiDrawList list;
+        list.Append(Quad({10, 10}, {50, 50}), at, a);
+        list.Append(Quad({100, 10}, {200, 50}), at, b);
+        list.Append(Quad(c.thirdMin, c.thirdMax), at, a);
+        list.Finish();
+        ASSERT_EQ(list.batches.size(), c.batches);
+        EXPECT_EQ(list.batches[0].source, a);
+        EXPECT_EQ(list.batches[1].source, b);
+        // Every index is in exactly one batch, in the batches' order.
+        int next = 0;
+        for (const UiBatch& batch : list.batches) {
+            EXPECT_EQ(batch.indexStart, next);
+            next += batch.indexCount;
+        }
+        EXPECT_EQ(next, static_cast<int>(list.indices.size()));
+        if (c.batches == 2) {
+            // The joined widget's triangles come from the third quad's vertices (8 and up).
+            EXPECT_EQ(list.batches[0].indexCount, 12);
+            EXPECT_GE(list.indices[6], 8u);
+        }
+    }
+}
+
+// Counts how often the widget is asked for its geometry.
+class CountingImage : public Graphic {
+public:
+    void PopulateMesh(UiMesh& mesh) override {
+        ++fills;
+        const UiRect r = GetRect().Rect();
+        mesh.AddQuad(r.Min(), r.Max(), Vector2(0.0f), Vector2(1.0f), _color);
+    }
+    int fills = 0;
+};
+
+// Each frame gathers what the canvases draw, as the renderer does.
+class UiMeshCacheTest : public UiTest {
+protected:
+    void Frame(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            engine.Service<UiSystem>().BuildDrawList(list);
+        }
+    }
+    UiDrawList list;
+};
+
+TEST_F(UiMeshCacheTest, AStillWidgetKeepsItsMeshAndAChangedOneIsFilledAgain) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& rect = RectTransform::Create("Widget", &canvas.GetTransform());
+    rect.SetSizeDelta({120, 80});
+    auto& widget = rect.GetGameObject().AddComponent<CountingImage>();
+    Frame();
+    const int afterFirst = widget.fills;
+    ASSERT_GE(afterFirst, 1);
+    Frame(3);
+    EXPECT_EQ(widget.fills, afterFirst) << "nothing changed";
+    widget.SetColor(Color(1, 0, 0, 1));
+    Frame();
+    EXPECT_EQ(widget.fills, afterFirst + 1);
+    EXPECT_EQ(widget.CachedMesh().vertices[0].color, Color(1, 0, 0, 1));
+    rect.SetSizeDelta({140, 80});
+    Frame();
+    EXPECT_EQ(widget.fills, afterFirst + 2);
+    SetScreen(1080, 1920);  // a new canvas scale
+    Frame();
+    EXPECT_EQ(widget.fills, afterFirst + 3);
+}
+
+}  // namespace
+}  // namespace daub::testing
