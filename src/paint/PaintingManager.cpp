@@ -1,7 +1,10 @@
 #include "paint/PaintingManager.h"
 
+#include <algorithm>
+
 #include "paint/PaintRegion.h"
 #include "paint/Paintable.h"
+#include "platform/core/FrameOrder.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
@@ -18,7 +21,16 @@ PaintingManager::PaintingManager()
       _colorID(Shader::PropertyToID("_PainterColor")),
       _textureID(Shader::PropertyToID("_MainTex")),
       _uvOffsetID(Shader::PropertyToID("_OffsetUV")),
-      _uvIslandsID(Shader::PropertyToID("_UVIslands")) {}
+      _uvIslandsID(Shader::PropertyToID("_UVIslands")),
+      _strokeCountID(Shader::PropertyToID("_StrokeCount")),
+      _strokeSpheresID(Shader::PropertyToID("_StrokeSpheres")),
+      _strokeBrushesID(Shader::PropertyToID("_StrokeBrushes")),
+      _strokeColorsID(Shader::PropertyToID("_StrokeColors")) {}
+
+namespace {
+constexpr int kStrokesPerPass = 16;
+constexpr int kPaintPass = 0, kStrokesPass = 1;
+}  // namespace
 
 void PaintingManager::Awake() {
     s_instance = this;
@@ -31,6 +43,13 @@ void PaintingManager::Awake() {
     *_extendMaterial = std::make_shared<Material>(_extendIslands);
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
     *_triangles = std::make_shared<std::vector<std::uint32_t>>();
+    *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
+}
+
+void PaintingManager::OnDestroy() {
+    if (*_flushHook)
+        Engine::Current().RemoveHook(*_flushHook);
+    *_flushHook = 0;
 }
 
 void PaintingManager::Run() {
@@ -90,19 +109,49 @@ void PaintingManager::Paint(Paintable& paintable, int matAmount, const Vector3& 
     }
     const Color stroke = color.value_or(Color(1, 0, 0, 1));
     OnPaint.Raise(paintable, pos, radius, stroke);
+    if (!_literalPasses) {
+        _pending->push_back({Ref<Paintable>(&paintable), matAmount, pos, radius, hardness, strength, stroke});
+        return;
+    }
     for (int i = 0; i < matAmount; ++i) {
-        if (_literalPasses) {
-            if (!paintable.GetMask(i))
-                continue;
-            SetStrokeValues(paintable, i, pos, radius, hardness, strength, stroke);
-            PaintLiteral(paintable, i);
-        } else {
-            PaintCulled(paintable, i, pos, radius);
-            if (!(*_command)->CommandCount())
-                continue;
-            SetStrokeValues(paintable, i, pos, radius, hardness, strength, stroke);
-            Run();
-            (*_triangles)->clear();
+        if (!paintable.GetMask(i))
+            continue;
+        SetStrokeValues(paintable, i, pos, radius, hardness, strength, stroke);
+        PaintLiteral(paintable, i);
+    }
+}
+
+void PaintingManager::Flush() {
+    if (_pending->empty())
+        return;
+    std::vector<PendingStroke> strokes;
+    strokes.swap(*_pending);
+    // Strokes of one paintable keep their order; different paintables do not touch each other.
+    std::vector<Paintable*> order;
+    for (const PendingStroke& s : strokes)
+        if (Paintable* p = s.paintable.Get(); p && std::find(order.begin(), order.end(), p) == order.end())
+            order.push_back(p);
+    std::vector<const PendingStroke*> batch;
+    for (Paintable* paintable : order) {
+        if (!paintable->IsPrepared())
+            continue;  // disabled since: its paint is gone anyway
+        int materials = 0;
+        for (const PendingStroke& s : strokes)
+            if (s.paintable.Get() == paintable)
+                materials = std::max(materials, s.matAmount);
+        for (int i = 0; i < materials; ++i) {
+            batch.clear();
+            for (const PendingStroke& s : strokes) {
+                if (s.paintable.Get() != paintable || s.matAmount <= i)
+                    continue;
+                batch.push_back(&s);
+                if (static_cast<int>(batch.size()) == kStrokesPerPass) {
+                    PaintBatch(*paintable, i, batch);
+                    batch.clear();
+                }
+            }
+            if (!batch.empty())
+                PaintBatch(*paintable, i, batch);
         }
     }
 }
@@ -115,7 +164,7 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
         extend(paintable.GetExtend(index));
     CommandBuffer& cmd = **_command;
     cmd.SetRenderTarget(mask);
-    cmd.DrawRenderer(*renderer, *_paintMaterial, index, 0);
+    cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
     cmd.SetRenderTarget(support);
     cmd.Blit(mask, support);
     cmd.SetRenderTarget(extend);
@@ -123,38 +172,73 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
     Run();
 }
 
-// Records (without running) the passes of one stroke that touch only what it can change; records
-// nothing when no triangle reaches the brush.
-void PaintingManager::PaintCulled(Paintable& paintable, int index, const Vector3& pos, float radius) {
+// The strokes in one pass over the triangles any of them reaches; the copy and the extension touch
+// only the texels those triangles cover (plus the extension's reach).
+void PaintingManager::PaintBatch(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes) {
     Renderer* renderer = paintable.GetRenderer();
     const Mesh* mesh = nullptr;
     const std::vector<Vector3>* positions = nullptr;
     Matrix4x4 toWorld(1.0f);
-    if (!renderer || !renderer->DrawnVertices(mesh, positions, toWorld))
+    if (!renderer || !renderer->DrawnVertices(mesh, positions, toWorld) || index >= mesh->SubMeshCount())
         return;
+    const std::vector<std::uint32_t>& all = mesh->Triangles(index);
+    std::vector<std::uint8_t>& seen = *_triangleSeen;
+    seen.assign(all.size() / 3, 0);
+    std::vector<std::uint32_t>& found = *_strokeTriangles;
+    RectInt rect{};
+    std::vector<Vector4> spheres, brushes, colors;
+    for (const PendingStroke* s : strokes) {
+        found.clear();
+        const RectInt r =
+            CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius, Paintable::TEXTURE_SIZE, found, &seen);
+        if (r.width <= 0 || r.height <= 0)
+            continue;  // reaches nothing of this material
+        rect = rect.width > 0 ? UnionRect(rect, r) : r;
+        spheres.emplace_back(s->pos, s->radius);
+        brushes.emplace_back(s->hardness, s->strength, 0.0f, 0.0f);
+        colors.push_back(s->color.ToVector4());
+    }
+    if (spheres.empty())
+        return;
+    // The triangles in the sub-mesh's own order.
     std::vector<std::uint32_t>& triangles = **_triangles;
     triangles.clear();
-    const RectInt rect =
-        CullTriangles(*mesh, index, *positions, toWorld, pos, radius, Paintable::TEXTURE_SIZE, triangles);
-    if (triangles.empty())
-        return;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        if (seen[t])
+            triangles.insert(triangles.end(), {all[t * 3], all[t * 3 + 1], all[t * 3 + 2]});
     if (!paintable.GetMask(index))
         paintable.CreateTextures(index);
     if (!paintable.IslandsReady(index))
         PrepareIslands(paintable, index);
     if (!paintable.GetMask(index))
         return;
+    Material& paint = **_paintMaterial;
+    paint.SetFloat(_prepareUVID, 0.0f);
+    paint.SetFloat(_strokeCountID, static_cast<float>(spheres.size()));
+    spheres.resize(kStrokesPerPass, Vector4(0.0f));
+    brushes.resize(kStrokesPerPass, Vector4(0.0f));
+    colors.resize(kStrokesPerPass, Vector4(0.0f));
+    paint.SetVectorArray(_strokeSpheresID, spheres);
+    paint.SetVectorArray(_strokeBrushesID, brushes);
+    paint.SetVectorArray(_strokeColorsID, colors);
+    paint.SetTexture(_textureID, paintable.GetSupport(index));
+    Material& extendMaterial = **_extendMaterial;
+    extendMaterial.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
+    extendMaterial.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
+
     const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index)),
         extend(paintable.GetExtend(index));
     CommandBuffer& cmd = **_command;
     cmd.SetRenderTarget(mask);
-    cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, 0, *_triangles);
+    cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kStrokesPass, *_triangles);
     cmd.CopyTexture(mask, support, rect);
     // An extend texel reads the mask up to the reach away: those around the changed texels change.
     cmd.EnableScissorRect(GrowRect(rect, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE));
     cmd.SetRenderTarget(extend);
     cmd.Blit(mask, extend, *_extendMaterial);
     cmd.DisableScissorRect();
+    Run();
+    triangles.clear();
 }
 
 void PaintingManager::PaintOnInstance(Paintable& paintable, const Vector3& pos, float radius, float hardness,
