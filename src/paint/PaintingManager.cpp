@@ -30,6 +30,28 @@ PaintingManager::PaintingManager()
 namespace {
 constexpr int kStrokesPerPass = 16;
 constexpr int kPaintPass = 0, kStrokesPass = 1;
+constexpr int kExtendRectsPass = 1;
+
+// Quads over the rectangles (texels of a square texture of `size`), corners in clip space.
+void RectQuads(Mesh& mesh, const std::vector<RectInt>& rects, int margin, int size) {
+    std::vector<Vector3> corners;
+    std::vector<std::uint32_t> indices;
+    const float s = static_cast<float>(size);
+    for (const RectInt& r : rects) {
+        const RectInt g = GrowRect(r, margin, size);
+        if (g.width <= 0 || g.height <= 0)
+            continue;
+        const float x0 = static_cast<float>(g.x) / s * 2.0f - 1.0f, y0 = static_cast<float>(g.y) / s * 2.0f - 1.0f;
+        const float x1 = static_cast<float>(g.x + g.width) / s * 2.0f - 1.0f;
+        const float y1 = static_cast<float>(g.y + g.height) / s * 2.0f - 1.0f;
+        const auto base = static_cast<std::uint32_t>(corners.size());
+        corners.insert(corners.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh.Clear();
+    mesh.SetVertices(std::move(corners));
+    mesh.SetTriangles(std::move(indices), 0, false);
+}
 }  // namespace
 
 void PaintingManager::Awake() {
@@ -44,6 +66,9 @@ void PaintingManager::Awake() {
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
     *_triangles = std::make_shared<std::vector<std::uint32_t>>();
     *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
+    *_copyMaterial = std::make_shared<Material>(Shader::Find("Daub/CopyTexels"));
+    *_copyRects = std::make_shared<Mesh>();
+    *_extendRects = std::make_shared<Mesh>();
 }
 
 void PaintingManager::OnDestroy() {
@@ -185,7 +210,7 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index, const std::vec
     std::vector<std::uint8_t>& seen = *_triangleSeen;
     seen.assign(all.size() / 3, 0);
     std::vector<std::uint32_t>& found = *_strokeTriangles;
-    RectInt rect{};
+    std::vector<RectInt> rects;
     std::vector<Vector4> spheres, brushes, colors;
     for (const PendingStroke* s : strokes) {
         found.clear();
@@ -193,7 +218,7 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index, const std::vec
             CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius, Paintable::TEXTURE_SIZE, found, &seen);
         if (r.width <= 0 || r.height <= 0)
             continue;  // reaches nothing of this material
-        rect = rect.width > 0 ? UnionRect(rect, r) : r;
+        rects.push_back(r);
         spheres.emplace_back(s->pos, s->radius);
         brushes.emplace_back(s->hardness, s->strength, 0.0f, 0.0f);
         colors.push_back(s->color.ToVector4());
@@ -226,17 +251,21 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index, const std::vec
     extendMaterial.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
     extendMaterial.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
 
-    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index)),
-        extend(paintable.GetExtend(index));
+    // Copy and extension cover only the strokes' own rectangles: scattered strokes would make one
+    // enclosing rectangle nearly the whole texture.
+    RectQuads(**_copyRects, rects, 0, Paintable::TEXTURE_SIZE);
+    RectQuads(**_extendRects, rects, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE);
+    (*_copyMaterial)->SetTexture(_textureID, paintable.GetMask(index));
+    extendMaterial.SetTexture(_textureID, paintable.GetMask(index));
+
     CommandBuffer& cmd = **_command;
-    cmd.SetRenderTarget(mask);
+    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
     cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kStrokesPass, *_triangles);
-    cmd.CopyTexture(mask, support, rect);
+    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
+    cmd.DrawMesh(*_copyRects, Matrix4x4(1.0f), *_copyMaterial, 0, 0);
     // An extend texel reads the mask up to the reach away: those around the changed texels change.
-    cmd.EnableScissorRect(GrowRect(rect, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE));
-    cmd.SetRenderTarget(extend);
-    cmd.Blit(mask, extend, *_extendMaterial);
-    cmd.DisableScissorRect();
+    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
+    cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendRectsPass);
     Run();
     triangles.clear();
 }

@@ -25,6 +25,7 @@
 
 namespace daub {
 
+class Mesh;
 class Paintable;
 
 class PaintingManager : public Behaviour {
@@ -90,6 +91,8 @@ private:
     Runtime<std::vector<std::uint32_t>> _strokeTriangles;
     Runtime<std::vector<std::uint8_t>> _triangleSeen;
     Runtime<std::uint64_t> _flushHook;
+    Runtime<std::shared_ptr<Material>> _copyMaterial;
+    Runtime<std::shared_ptr<Mesh>> _copyRects, _extendRects;
 
     int _prepareUVID, _positionID, _hardnessID, _strengthID, _radiusID, _colorID, _textureID, _uvOffsetID,
         _uvIslandsID, _strokeCountID, _strokeSpheresID, _strokeBrushesID, _strokeColorsID;
