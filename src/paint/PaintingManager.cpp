@@ -28,8 +28,10 @@ PaintingManager::PaintingManager()
       _strokeColorsID(Shader::PropertyToID("_StrokeColors")) {}
 
 namespace {
-constexpr int kStrokesPerPass = 16;
-constexpr int kPaintPass = 0, kStrokesPass = 1;
+// Every texel of a pass weighs every stroke of it, so scattered strokes cost more in bigger passes;
+// four to a pass was the cheapest for 50 hits over an enemy (the shader takes up to 16).
+constexpr int kStrokesPerPass = 4;
+constexpr int kPaintPass = 0, kStrokesPass = 1, kCopyRectsPass = 2;
 constexpr int kExtendRectsPass = 1;
 
 // Quads over the rectangles (texels of a square texture of `size`), corners in clip space.
@@ -66,7 +68,7 @@ void PaintingManager::Awake() {
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
     *_triangles = std::make_shared<std::vector<std::uint32_t>>();
     *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
-    *_copyMaterial = std::make_shared<Material>(Shader::Find("Daub/CopyTexels"));
+    *_copyMaterial = std::make_shared<Material>(_texturePaint);
     *_copyRects = std::make_shared<Mesh>();
     *_extendRects = std::make_shared<Mesh>();
 }
@@ -262,7 +264,7 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index, const std::vec
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
     cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kStrokesPass, *_triangles);
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
-    cmd.DrawMesh(*_copyRects, Matrix4x4(1.0f), *_copyMaterial, 0, 0);
+    cmd.DrawMesh(*_copyRects, Matrix4x4(1.0f), *_copyMaterial, 0, kCopyRectsPass);
     // An extend texel reads the mask up to the reach away: those around the changed texels change.
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendRectsPass);

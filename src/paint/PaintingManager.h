@@ -7,7 +7,7 @@
 // default passes, which draw only the triangles that reach the brush sphere, copy and extend only
 // the texel rectangle those triangles cover (plus the extend margin) and make a paintable's
 // textures on its first hit. The default passes keep a frame's strokes until the "after
-// animation, before render" slot (or Flush) and then run one pass per material for up to 16
+// animation, before render" slot (or Flush) and then run one pass per material for a few
 // strokes, in call order and with the same 8-bit rounding between them as one pass per stroke.
 #include <memory>
 #include <optional>
