@@ -1,8 +1,8 @@
-// Ragdoll humanoids (11 capsule bodies joined by cone-twist joints) dropped onto the ground, 75
-// steps with 256 ray casts after each: once through the engine's physics (PhysicsWorld::Step and
-// Physics::Raycast) and once in the same Bullet world built and stepped directly. The two worlds
-// are bit-identical step for step (SameWorldTest), so the ratio of the two is the layer's overhead.
-// The Asleep variants step worlds whose every body has slept at least 60 steps: the humanoids
+// Ragdoll humanoids (the content builder's figure: capsule bodies joined by character joints) dropped
+// onto the ground, 75 steps with 256 ray casts after each: once through the engine's physics
+// (PhysicsWorld::Step and Physics::Raycast) and once in the same Bullet world built and stepped directly. The
+// two worlds are bit-identical step for step (SameWorldTest), so the ratio of the two is the layer's
+// overhead. The Asleep variants step worlds whose every body has slept at least 60 steps: the humanoids
 // settle for 150 steps and are then put to sleep (the tight joint limits of the forearms and
 // shins keep a few bones trembling above Bullet's sleep threshold for good, so they never fall
 // asleep on their own), and Bullet keeps them asleep. "bodies_visited" counts the bodies the
@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/HumanoidWorlds.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/HumanoidWorlds.h"
 
 namespace {
 
@@ -105,8 +105,8 @@ void BM_EngineWorld(benchmark::State& state) {
         state.ResumeTiming();
     }
     Report(state, hits);
-    state.counters["bodies_visited"] = benchmark::Counter(static_cast<double>(visited) / kSteps,
-                                                          benchmark::Counter::kAvgIterations);
+    state.counters["bodies_visited"] =
+        benchmark::Counter(static_cast<double>(visited) / kSteps, benchmark::Counter::kAvgIterations);
 }
 
 // Settles once, then steps the sleeping world again and again: asleep, it does not change.
@@ -153,10 +153,11 @@ __attribute__((noinline)) long RunDirectSteps(DirectHumanoids& direct, int human
 
 void BM_DirectBullet(benchmark::State& state) {
     const int humanoids = static_cast<int>(state.range(0));
+    const auto described = daub::testing::DescribeHumanoids(humanoids);
     long hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto direct = std::make_unique<DirectHumanoids>(humanoids, kStep);
+        auto direct = std::make_unique<DirectHumanoids>(described, kStep);
         state.ResumeTiming();
         hits += RunDirectSteps(*direct, humanoids);
         state.PauseTiming();
@@ -168,7 +169,7 @@ void BM_DirectBullet(benchmark::State& state) {
 
 void BM_DirectBulletAsleep(benchmark::State& state) {
     const int humanoids = static_cast<int>(state.range(0));
-    DirectHumanoids direct(humanoids, kStep);
+    DirectHumanoids direct(daub::testing::DescribeHumanoids(humanoids), kStep);
     for (int s = 0; s < kSettlingSteps; ++s)
         direct.world.stepSimulation(kStep, 0);
     // What Rigidbody::Sleep does.

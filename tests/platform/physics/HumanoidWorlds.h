@@ -1,7 +1,7 @@
 #pragma once
-// Rows of ragdoll humanoids dropped onto a ground box, built twice: through the engine (objects
-// with colliders, bodies and character joints) and directly in Bullet as the engine should make
-// it. The same-world test and the physics benchmark share these builders, so that the benchmark's
+// Rows of ragdoll humanoids dropped onto a ground box, built twice: through the engine (the content
+// builder's figure, physics only) and directly in Bullet from what the builder made, as the engine should
+// make it. The same-world test and the physics benchmark share these builders, so that the benchmark's
 // bare world is the world the test shows the engine simulates.
 #include <btBulletDynamicsCommon.h>
 
@@ -10,10 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "content/Humanoid.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
-#include "Humanoid.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace daub::testing {
 
@@ -30,29 +35,88 @@ inline Vector3 HumanoidPlace(int index, int humanoids) {
                    static_cast<float>(index / columns) * kHumanoidSpacing);
 }
 
-// Each pelvis turns a little differently, so that the humanoids fall in different ways.
-inline Vector3 PelvisSpin(int index) {
+// Each hips bone turns a little differently, so that the humanoids fall in different ways.
+inline Vector3 HipsSpin(int index) {
     return Vector3(0.3f * static_cast<float>(index % 5) - 0.6f, 0.0f, 1.0f);
 }
 
 // The ground and the humanoids in the current scene; the bones of humanoid h are
-// result[h * bones .. (h + 1) * bones) in HumanoidBones() order.
+// result[h * bones .. (h + 1) * bones) in the skeleton's order.
 inline std::vector<GameObject*> BuildEngineHumanoids(int humanoids) {
     GameObject& ground = CreateGameObject("Ground");
     ground.GetTransform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
     ground.AddComponent<BoxCollider>().SetSize(Vector3(200.0f, 1.0f, 200.0f));
+    content::HumanoidLook look;
+    look.kinematicBones = false;  // dropped as ragdolls
+    look.withMesh = false;
+    look.withWholeBody = false;
     std::vector<GameObject*> all;
     for (int h = 0; h < humanoids; ++h) {
-        const std::vector<GameObject*> bones = CreateHumanoid("", HumanoidPlace(h, humanoids));
-        bones.front()->GetComponent<Rigidbody>()->SetAngularVelocity(PelvisSpin(h));
+        GameObject& root = CreateGameObject("Humanoid");
+        root.GetTransform().SetPosition(HumanoidPlace(h, humanoids));
+        const std::vector<GameObject*> bones = content::BuildHumanoid(root, look).bones;
+        bones.front()->GetComponent<Rigidbody>()->SetAngularVelocity(HipsSpin(h));
         all.insert(all.end(), bones.begin(), bones.end());
     }
     return all;
 }
 
-// What the engine makes of BuildEngineHumanoids: capsules at their centres (the body's centre of
-// mass), cone twists with the twist range centred on frame A, the engine's friction, damping of
-// its default angular drag, and sleep thresholds. Bodies are in the same order.
+// One bone as the builder made it: its pose, capsule, body and joint to an earlier bone.
+struct MirrorBone {
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 velocity{0.0f}, angularVelocity{0.0f};
+    int direction = 1;
+    Vector3 centre{0.0f};
+    float radius = 0.0f, height = 0.0f, mass = 0.0f, angularDrag = 0.0f;
+    int parent = -1;  // index into the list; -1 without a joint
+    Vector3 axis{1.0f, 0.0f, 0.0f}, swingAxis{0.0f, 1.0f, 0.0f};
+    float lowTwist = 0.0f, highTwist = 0.0f, swing1 = 0.0f, swing2 = 0.0f;
+    bool projection = false;
+};
+
+// Reads `bones` (capsule, rigid body, optional joint to another of them, each) as they are now.
+inline std::vector<MirrorBone> DescribeBones(const std::vector<GameObject*>& bones) {
+    std::vector<MirrorBone> described;
+    for (GameObject* bone : bones) {
+        MirrorBone d;
+        d.position = bone->GetTransform().Position();
+        d.rotation = bone->GetTransform().Rotation();
+        const auto& capsule = *bone->GetComponent<CapsuleCollider>();
+        d.direction = capsule.Direction();
+        d.centre = capsule.Centre();
+        d.radius = capsule.Radius();
+        d.height = capsule.Height();
+        const auto& body = *bone->GetComponent<Rigidbody>();
+        d.mass = body.Mass();
+        d.angularDrag = body.AngularDrag();
+        d.velocity = body.Velocity();
+        d.angularVelocity = body.AngularVelocity();
+        if (const auto* joint = bone->GetComponent<CharacterJoint>()) {
+            const GameObject& other = joint->ConnectedBody()->GetGameObject();
+            d.parent = static_cast<int>(std::find(bones.begin(), bones.end(), &other) - bones.begin());
+            d.axis = joint->Axis();
+            d.swingAxis = joint->SwingAxis();
+            d.lowTwist = joint->LowTwistLimit();
+            d.highTwist = joint->HighTwistLimit();
+            d.swing1 = joint->Swing1Limit();
+            d.swing2 = joint->Swing2Limit();
+            d.projection = joint->EnableProjection();
+        }
+        described.push_back(d);
+    }
+    return described;
+}
+
+// BuildEngineHumanoids' bones, described in an engine of their own (for a world built without one).
+inline std::vector<MirrorBone> DescribeHumanoids(int humanoids) {
+    Engine engine;
+    return DescribeBones(BuildEngineHumanoids(humanoids));
+}
+
+// What the engine makes of the described bones: capsules at their centres (the body's centre of mass),
+// 6-dof joints with the twist range centred on frame A, the engine's friction, damping of the bones'
+// angular drag, and sleep thresholds. Bodies are in the same order.
 struct DirectHumanoids {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -65,7 +129,7 @@ struct DirectHumanoids {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-    DirectHumanoids(int humanoids, float step) {
+    DirectHumanoids(const std::vector<MirrorBone>& bones, float step) {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.setForceUpdateAllAabbs(false);
         groundShape.setMargin(0.04f);
@@ -74,64 +138,62 @@ struct DirectHumanoids {
         ground.setFriction(0.6f);
         world.addCollisionObject(&ground);
         ground.setActivationState(ISLAND_SLEEPING);
-        const float angularDamping = 1.0f - std::pow(1.0f + 0.05f * step, -1.0f / step);
-        for (int h = 0; h < humanoids; ++h) {
-            const std::size_t first = bodies.size();
-            for (const BoneLayout& layout : HumanoidBones()) {
-                const float inner = std::max(layout.height - 2.0f * layout.radius, 0.0f);
-                std::unique_ptr<btCollisionShape> shape;
-                if (layout.direction == 0)
-                    shape = std::make_unique<btCapsuleShapeX>(layout.radius, inner);
-                else
-                    shape = std::make_unique<btCapsuleShape>(layout.radius, inner);
-                btVector3 inertia;
-                shape->calculateLocalInertia(layout.mass, inertia);
-                btRigidBody::btRigidBodyConstructionInfo info(layout.mass, nullptr, shape.get(), inertia);
-                info.m_friction = 0.6f;
-                info.m_linearSleepingThreshold = 0.1f;
-                info.m_angularSleepingThreshold = 0.1f;
-                auto body = std::make_unique<btRigidBody>(info);
-                const Vector3 at = layout.joint + HumanoidPlace(h, humanoids) + layout.centre;
-                body->setCenterOfMassTransform(
-                    btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-                body->setDamping(0.0f, angularDamping);
-                if (layout.parent < 0) {
-                    const Vector3 spin = PelvisSpin(h);
-                    body->setAngularVelocity(btVector3(spin.x, spin.y, spin.z));
-                }
-                world.addRigidBody(body.get());
-                shapes.push_back(std::move(shape));
-                bodies.push_back(std::move(body));
-                if (layout.parent < 0)
-                    continue;
-                btRigidBody& a = *bodies.back();
-                btRigidBody& b = *bodies[first + static_cast<std::size_t>(layout.parent)];
-                const btVector3 x = btVector3(layout.axis.x, layout.axis.y, layout.axis.z).normalized();
-                const btVector3 s(layout.swingAxis.x, layout.swingAxis.y, layout.swingAxis.z);
-                const btVector3 z = (s - s.dot(x) * x).normalized();
-                const btVector3 y = z.cross(x);
-                const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-                btTransform frameA(basis, btVector3(-layout.centre.x, -layout.centre.y, -layout.centre.z));
-                const btTransform frameB =
-                    b.getCenterOfMassTransform().inverse() * (a.getCenterOfMassTransform() * frameA);
-                // The engine's character joint: a 6-dof spring constraint with stiff stops.
-                const float low = layout.lowTwist * Mathf::Deg2Rad;
-                const float high = layout.highTwist * Mathf::Deg2Rad;
-                const float swing1 = layout.swing1 * Mathf::Deg2Rad;
-                const float swing2 = std::min(layout.swing2, 88.0f) * Mathf::Deg2Rad;
-                auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
-                joint->setLinearLowerLimit(btVector3(0, 0, 0));
-                joint->setLinearUpperLimit(btVector3(0, 0, 0));
-                joint->setAngularLowerLimit(btVector3(low, -swing2, -swing1));
-                joint->setAngularUpperLimit(btVector3(high, swing2, swing1));
-                for (int axis = 0; axis < 6; ++axis) {
-                    joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
-                    joint->setParam(BT_CONSTRAINT_STOP_CFM, 1e-5f, axis);
-                }
-                joint->setOverrideNumSolverIterations(30);
-                world.addConstraint(joint.get(), true);
-                joints.push_back(std::move(joint));
+        for (const MirrorBone& bone : bones) {
+            const float inner = std::max(bone.height - 2.0f * bone.radius, 0.0f);
+            std::unique_ptr<btCollisionShape> shape;
+            if (bone.direction == 0)
+                shape = std::make_unique<btCapsuleShapeX>(bone.radius, inner);
+            else if (bone.direction == 2)
+                shape = std::make_unique<btCapsuleShapeZ>(bone.radius, inner);
+            else
+                shape = std::make_unique<btCapsuleShape>(bone.radius, inner);
+            btVector3 inertia;
+            shape->calculateLocalInertia(bone.mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(bone.mass, nullptr, shape.get(), inertia);
+            info.m_friction = 0.6f;
+            info.m_linearSleepingThreshold = 0.1f;
+            info.m_angularSleepingThreshold = 0.1f;
+            auto body = std::make_unique<btRigidBody>(info);
+            const Vector3 at = bone.position + bone.rotation * bone.centre;
+            const Quaternion& q = bone.rotation;
+            body->setCenterOfMassTransform(
+                btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(at.x, at.y, at.z)));
+            body->setDamping(0.0f, 1.0f - std::pow(1.0f + bone.angularDrag * step, -1.0f / step));
+            body->setLinearVelocity(btVector3(bone.velocity.x, bone.velocity.y, bone.velocity.z));
+            body->setAngularVelocity(
+                btVector3(bone.angularVelocity.x, bone.angularVelocity.y, bone.angularVelocity.z));
+            world.addRigidBody(body.get());
+            shapes.push_back(std::move(shape));
+            bodies.push_back(std::move(body));
+            if (bone.parent < 0)
+                continue;
+            btRigidBody& a = *bodies.back();
+            btRigidBody& b = *bodies[static_cast<std::size_t>(bone.parent)];
+            const btVector3 x = btVector3(bone.axis.x, bone.axis.y, bone.axis.z).normalized();
+            const btVector3 s(bone.swingAxis.x, bone.swingAxis.y, bone.swingAxis.z);
+            const btVector3 z = (s - s.dot(x) * x).normalized();
+            const btVector3 y = z.cross(x);
+            const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+            btTransform frameA(basis, btVector3(-bone.centre.x, -bone.centre.y, -bone.centre.z));
+            const btTransform frameB =
+                b.getCenterOfMassTransform().inverse() * (a.getCenterOfMassTransform() * frameA);
+            // The engine's character joint: a 6-dof spring constraint with stiff stops.
+            const float low = bone.lowTwist * Mathf::Deg2Rad;
+            const float high = bone.highTwist * Mathf::Deg2Rad;
+            const float swing1 = bone.swing1 * Mathf::Deg2Rad;
+            const float swing2 = std::min(bone.swing2, 88.0f) * Mathf::Deg2Rad;
+            auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
+            joint->setLinearLowerLimit(btVector3(0, 0, 0));
+            joint->setLinearUpperLimit(btVector3(0, 0, 0));
+            joint->setAngularLowerLimit(btVector3(low, -swing2, -swing1));
+            joint->setAngularUpperLimit(btVector3(high, swing2, swing1));
+            for (int axis = 0; axis < 6; ++axis) {
+                joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
+                joint->setParam(BT_CONSTRAINT_STOP_CFM, 1e-5f, axis);
             }
+            joint->setOverrideNumSolverIterations(30);
+            world.addConstraint(joint.get(), true);
+            joints.push_back(std::move(joint));
         }
     }
     ~DirectHumanoids() {

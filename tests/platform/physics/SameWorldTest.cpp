@@ -58,7 +58,7 @@ TEST_F(SameWorldTest, SteppedAloneEndsBitIdentical) {
     // 12 humanoids fill three rows of four unevenly placed around the origin and touch each other.
     const std::vector<GameObject*> bones = BuildEngineHumanoids(12);
     World().SyncTransforms();
-    DirectHumanoids direct(12, kStepSeconds);
+    DirectHumanoids direct(DescribeBones(bones), kStepSeconds);
     ASSERT_EQ(direct.bodies.size(), bones.size());
     const Vector3 start = bones[0]->GetTransform().Position();
     for (int s = 1; s <= kSteps; ++s) {
@@ -68,13 +68,13 @@ TEST_F(SameWorldTest, SteppedAloneEndsBitIdentical) {
             ASSERT_EQ(Differences(bones, direct), "") << "after step " << s;
         }
     }
-    // The worlds did not agree by standing still: the first pelvis fell and turned.
+    // The worlds did not agree by standing still: the first hips fell and turned.
     EXPECT_LT(bones[0]->GetTransform().Position().y, start.y - 0.5f);
 }
 
 TEST_F(SameWorldTest, FrameLoopEndsBitIdentical) {
     const std::vector<GameObject*> bones = BuildEngineHumanoids(5);
-    DirectHumanoids direct(5, kStepSeconds);
+    DirectHumanoids direct(DescribeBones(bones), kStepSeconds);
     // The loop's own fixed steps, with Update, interpolation and contacts around each.
     Step(kSteps);
     ASSERT_EQ(World().StepCount(), static_cast<std::uint64_t>(kSteps));
@@ -87,7 +87,8 @@ TEST_F(SameWorldTest, FrameLoopEndsBitIdentical) {
 // at the same points.
 TEST_F(SameWorldTest, TransformsAndRaysShowTheSameWorld) {
     const std::vector<GameObject*> bones = BuildEngineHumanoids(4);
-    DirectHumanoids direct(4, kStepSeconds);
+    const std::vector<MirrorBone> described = DescribeBones(bones);
+    DirectHumanoids direct(described, kStepSeconds);
     Step(40);  // mid-fall: some bones on the ground, others still in the air
     for (int s = 0; s < 40; ++s)
         direct.world.stepSimulation(kStepSeconds, 0);
@@ -96,7 +97,7 @@ TEST_F(SameWorldTest, TransformsAndRaysShowTheSameWorld) {
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const Transform& t = bones[i]->GetTransform();
         const btTransform& d = direct.bodies[i]->getCenterOfMassTransform();
-        const Vector3 centre = HumanoidBones()[i % HumanoidBones().size()].centre;
+        const Vector3 centre = described[i].centre;
         // A child's transform keeps its pose local to its parent, so its world pose is
         // recomputed through the parent's matrix: within float rounding of a few metres.
         const Vector3 expected = detail::FromBt(d.getOrigin()) - detail::RotationOf(d) * centre;
@@ -112,8 +113,7 @@ TEST_F(SameWorldTest, TransformsAndRaysShowTheSameWorld) {
         btCollisionWorld::ClosestRayResultCallback expected(from, to);
         direct.world.rayTest(from, to, expected);
         RaycastHit hit;
-        const bool engineHit =
-            Physics::Raycast(detail::FromBt(from), Vector3(0.0f, -1.0f, 0.0f), 6.0f, hit);
+        const bool engineHit = Physics::Raycast(detail::FromBt(from), Vector3(0.0f, -1.0f, 0.0f), 6.0f, hit);
         ASSERT_EQ(engineHit, expected.hasHit()) << "ray " << r;
         if (!engineHit)
             continue;
