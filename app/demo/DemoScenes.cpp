@@ -1,17 +1,19 @@
 #include "app/demo/DemoScenes.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "game_flow/ButtonsActions.h"
 #include "game_flow/EventsManager.h"
 #include "game_flow/LevelManager.h"
-#include "game_flow/TapHandler.h"
 #include "platform/core/Clock.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/CustomButton.h"
 
 namespace daub::demo {
 
@@ -20,18 +22,17 @@ namespace {
 int g_levelsPlayed = 0;
 int g_levelsToPlay = 0;
 
-// Presses where it is asked to and lets go at the next frame, like a quick tap.
+// Presses where it is asked to (screen pixels) and lets go at the next frame, like a quick tap.
 class DemoFinger final : public PointerSource {
 public:
-    void Tap(const Vector2& fraction) { _pending = fraction; }
+    void Tap(const Vector2& at) { _pending = at; }
     void Poll(InputSystem& input) override {
         if (_down) {
             input.Push({PointerEventKind::Release, _at});
             _down = false;
         }
         if (_pending) {
-            _at = *_pending *
-                  Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+            _at = *_pending;
             input.Push({PointerEventKind::Press, _at});
             _pending.reset();
             _down = true;
@@ -52,9 +53,39 @@ void Say(const std::string& text) {
 }
 
 constexpr const char* kLevelFile = "scenes/SpineDemoLevel.json";
+// The end menu's button must stay this still (pixels) for this long (real seconds) before it is pressed.
+constexpr float kButtonStill = 0.5f;
+constexpr float kButtonSettle = 0.3f;
+
+Vector2 ScreenAt(float x, float y) {
+    return Vector2(x * static_cast<float>(Screen::Width()), y * static_cast<float>(Screen::Height()));
+}
+
+// The centre of the active button on screen whose call list runs `method`, if there is one.
+std::optional<Vector2> ButtonRunning(const char* method) {
+    std::optional<Vector2> found;
+    VisitObjects(false, [&](GameObject& object) {
+        auto* button = object.GetComponent<CustomButton>();
+        if (!button || !button->IsActiveAndEnabled())
+            return false;
+        bool runs = false;
+        for (const UiCall& call : button->_actions)
+            runs = runs || call.method == method;
+        if (!runs)
+            return false;
+        const auto corners = RectTransform::Of(object).WorldCorners();
+        const Vector2 centre = (Vector2(corners[0]) + Vector2(corners[2])) * 0.5f;
+        if (centre.x < 0.0f || centre.y < 0.0f || centre.x > static_cast<float>(Screen::Width()) ||
+            centre.y > static_cast<float>(Screen::Height()))
+            return false;
+        found = centre;
+        return true;
+    });
+    return found;
+}
 
 // Plays a level the way a player would: waits, taps, lets the route run to its end, presses the
-// next-level button.
+// victory menu's next-level button.
 class DemoDirector : public Behaviour {
 public:
     void Start() override {
@@ -80,16 +111,31 @@ private:
     Routine Play() {
         co_await Seconds{0.5f};
         Say("tap");
-        g_finger.Tap({0.5f, 0.5f});
+        g_finger.Tap(ScreenAt(0.5f, 0.5f));
         while (!_won)
             co_await NextFrame{};
-        co_await RealSeconds{0.5f};
         if (++g_levelsPlayed >= g_levelsToPlay) {
             Say("done: " + std::to_string(g_levelsPlayed) + " levels played");
             co_return;
         }
+        // The victory menu slides in: press its button once it has come to rest, as a player would.
+        std::optional<Vector2> seen;
+        double stillSince = 0.0;
+        for (;;) {
+            co_await NextFrame{};
+            const std::optional<Vector2> at = ButtonRunning("NextLevel");
+            const double now = Time::RealTimeSinceStartup();
+            if (!at || !seen || std::abs(at->x - seen->x) > kButtonStill ||
+                std::abs(at->y - seen->y) > kButtonStill) {
+                seen = at;
+                stillSince = now;
+                continue;
+            }
+            if (now - stillSince >= kButtonSettle)
+                break;
+        }
         Say("next-level button");
-        FindObjectOfType<ButtonsActions>()->NextLevel();
+        g_finger.Tap(*seen);
     }
     void Moving() { Say("OnStartMoving: the route runner may move"); }
     void Game() { Say("OnStartGame: shooting is possible"); }

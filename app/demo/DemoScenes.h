@@ -1,7 +1,8 @@
 #pragma once
-// The spine demo: a manager scene and level scenes (scenes/SpineDemoLevel.json, a short route) whose
-// director taps, waits for the route's victory and moves on, printing each step. Its taps press the
-// screen through the pointer seam, as a player's would.
+// The spine demo: a manager scene and level scenes (scenes/SpineDemoLevel.json, a short route with the
+// game's interface) whose director taps, waits for the route's victory and presses the victory menu's
+// next-level button, printing each step. Its taps press the screen through the pointer seam, as a
+// player's would.
 #include <vector>
 
 #include "platform/core/SceneSystem.h"
