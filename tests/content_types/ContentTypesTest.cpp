@@ -269,5 +269,56 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(caseInfo.param.type) + "_" + std::to_string(caseInfo.index);
     });
 
+// The render features are data assets: the shipped file with one field changed is refused at that field.
+struct WrongFeatureField {
+    const char* file;     // a shipped feature under render/
+    const char* pointer;  // the field to change, as a JSON pointer below "fields"
+    const char* value;    // its wrong value
+    const char* error;    // after "render/Wrong.json: $.fields"
+};
+
+void PrintTo(const WrongFeatureField& c, std::ostream* out) {
+    *out << c.file << " " << c.pointer << " = " << c.value;
+}
+
+class WrongFeatureFieldTest : public ContentTypesTest,
+                              public ::testing::WithParamInterface<WrongFeatureField> {};
+
+TEST_P(WrongFeatureFieldTest, IsRefusedWithTheFileAndTheFieldsPath) {
+    const WrongFeatureField& c = GetParam();
+    std::ifstream in(Paths::ContentRoot() / c.file);
+    nlohmann::json feature = nlohmann::json::parse(in);
+    ASSERT_EQ(ContentValidator::CheckText(feature.dump(), "render/Wrong.json", registry),
+              std::vector<std::string>{});
+    const nlohmann::json::json_pointer at(std::string("/fields") + c.pointer);
+    ASSERT_TRUE(feature.contains(at)) << c.pointer;
+    feature[at] = nlohmann::json::parse(c.value);
+    EXPECT_EQ(ContentValidator::CheckText(feature.dump(), "render/Wrong.json", registry),
+              std::vector<std::string>{std::string("render/Wrong.json: $.fields") + c.error});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderFeatures, WrongFeatureFieldTest,
+    ::testing::Values(
+        WrongFeatureField{"render/RenderMetaballs.json", "/downsamplingAmount", "0",
+                          ".downsamplingAmount: 0 is out of range (expected at least 1)"},
+        WrongFeatureField{
+            "render/RenderMetaballs.json", "/renderObjectsSettings/Event", "\"Sometime\"",
+            ".renderObjectsSettings.Event: unknown RenderPassEvent value \"Sometime\" (expected one of "
+            "BeforeOpaque, AfterOpaque, AfterCameraDepth, BeforeTransparent, AfterTransparent, BeforeUI)"},
+        WrongFeatureField{
+            "render/RenderMetaballs.json", "/blitMaterial", "3",
+            ".blitMaterial: expected null or the content path of a material, got the integer 3"},
+        WrongFeatureField{"render/RenderMetaballsScreenSpace.json", "/BlurPasses", "-1",
+                          ".BlurPasses: -1 is out of range (expected at least 0)"},
+        WrongFeatureField{"render/RenderMetaballsScreenSpace.json", "/BlurDistance", "true",
+                          ".BlurDistance: expected a number, got true"},
+        WrongFeatureField{"render/RenderMetaballsScreenSpace.json", "/FilterSettings/LayerMask", "1.5",
+                          ".FilterSettings.LayerMask: expected an integer, got the number 1.5"}),
+    [](const ::testing::TestParamInfo<WrongFeatureField>& caseInfo) {
+        return std::string(caseInfo.param.file).substr(7, std::string(caseInfo.param.file).size() - 12) +
+               "_" + std::to_string(caseInfo.index);
+    });
+
 }  // namespace
 }  // namespace daub::testing
