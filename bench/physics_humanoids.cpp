@@ -3,10 +3,9 @@
 // (PhysicsWorld::Step and Physics::Raycast) and once in the same Bullet world built and stepped directly. The
 // two worlds are bit-identical step for step (SameWorldTest), so the ratio of the two is the layer's
 // overhead. The Asleep variants step worlds whose every body has slept at least 60 steps: the humanoids
-// settle for 150 steps and are then put to sleep (the tight joint limits of the forearms and
-// shins keep a few bones trembling above Bullet's sleep threshold for good, so they never fall
-// asleep on their own), and Bullet keeps them asleep. "bodies_visited" counts the bodies the
-// layer did per-body work for in the timed steps.
+// settle for 150 steps and are then put to sleep (tight joint limits can keep a few bones trembling
+// above Bullet's sleep threshold for good), and Bullet keeps them asleep. "bodies_visited" counts the bodies
+// the layer did per-body work for in the timed steps.
 //
 // For instruction counts, run one world alone under callgrind with collection limited to the
 // stepped loop: valgrind --tool=callgrind --toggle-collect='*RunEngineSteps*' (or
