@@ -156,7 +156,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
 
             run.Step(platform->NextFrameSeconds());
             const long frame = static_cast<long>(clock.frameCount);
-            outputs.AfterFrame(frame, err);
+            outputs.AfterFrame(frame, clock.unscaledDeltaTime, err);
 
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {

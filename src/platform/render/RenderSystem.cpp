@@ -209,8 +209,10 @@ void RenderSystem::Render() {
         data.view = camera->View();
         std::shared_ptr<RenderTexture> target = camera->TargetTexture();
         data.rendersToScreen = !target;
-        if (!target)
+        if (!target) {
             target = ScreenTarget();
+            ++_stats.screenCameras;
+        }
         data.targetDescriptor = target->Descriptor();
         _pipeline.RenderCamera(data, target, _visible);
     }

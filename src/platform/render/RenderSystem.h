@@ -21,6 +21,7 @@ class Renderer;
 
 struct RenderFrameStats {
     int cameras = 0;
+    int screenCameras = 0;  // drew into the screen: the frame has a picture
     int visibleRenderers = 0;
     std::uint64_t drawCalls = 0;
 };
