@@ -66,7 +66,9 @@ TEST_F(GameRunnerTest, AScriptedTapWinsLevelOneInTheSameFramesEveryTime) {
     ASSERT_EQ(first.outcomes.size(), 1u);
     EXPECT_EQ(first.outcomes[0].kind, LevelOutcome::Victory);
     EXPECT_EQ(first.outcomes[0].level, 1);
-    EXPECT_EQ(first.outcomes[0].frame, first.frames);
+    EXPECT_EQ(first.outcomes[0].runFrame, first.frames);
+    // The level loads after the run's first frame (the manager scene's).
+    EXPECT_EQ(first.outcomes[0].frame, first.frames - 1);
     EXPECT_EQ(LastLine(), first.summary);
     EXPECT_TRUE(
         std::regex_match(first.summary, std::regex(R"(level 1: victory after \d+\.\d s, \d+ frames)")))
