@@ -138,6 +138,36 @@ TEST_F(GameRunnerTest, AReplayOfARecordingGivesTheSameFrames) {
     EXPECT_EQ(replayed.summary, recorded.summary);
 }
 
+// A window steps by the frames' real times (40 a second here); the replay, headless at 1/60 by default,
+// steps by the recorded times instead and so plays the same frames.
+TEST_F(GameRunnerTest, AReplayStepsByTheRecordedFrameTimes) {
+    RunnerOptions options = Options();
+    options.until = StopCondition::Victory;
+    options.inputScript = TapAt(0.75);
+    options.frameTime = 0.025f;
+    options.frameTimeGiven = true;
+    options.recordPath = (dir.Path() / "slow.json").string();
+    const RunReport recorded = Run(options);
+    ASSERT_EQ(recorded.exitCode, kExitOk) << err.str();
+
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::Load(options.recordPath, recording, error)) << error;
+    ASSERT_EQ(recording.frameTimes.size(), static_cast<std::size_t>(recorded.frames));
+    EXPECT_EQ(recording.frameTimes.front(), 0.025f);
+    EXPECT_EQ(recording.frameTimes.back(), 0.025f);
+
+    RunnerOptions replay = Options();
+    replay.until = StopCondition::Victory;
+    replay.inputScript = options.recordPath;
+    const RunReport replayed = Run(replay);
+    EXPECT_EQ(replayed.frames, recorded.frames);
+    EXPECT_EQ(replayed.summary, recorded.summary);
+    EXPECT_NE(out.str().find("the first " + std::to_string(recorded.frames) + " frames step by the times"),
+              std::string::npos)
+        << out.str();
+}
+
 TEST_F(GameRunnerTest, ScreenshotsComeEveryNFramesAsPngsOfTheScreen) {
     RunnerOptions options = Options();
     options.frames = 25;
