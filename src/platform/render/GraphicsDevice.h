@@ -37,6 +37,7 @@ struct DeviceStats {
     int framebuffers = 0;
     int programs = 0;
     std::uint64_t drawCalls = 0;
+    int framesInFlight = 0;  // headless: presented frames the GPU may still be drawing
     std::int64_t TotalBytes() const { return textureBytes + bufferBytes; }
 };
 
@@ -167,7 +168,10 @@ public:
     virtual void CopyDepth(GpuId from, GpuId to, int width, int height) = 0;
     // Reads RGBA from the framebuffer's colour attachment, rows bottom up: bytes or floats.
     virtual bool ReadPixels(GpuId framebuffer, const RectInt& rect, bool asFloat, void* out) = 0;
-    // Shows a frame that was drawn into `framebuffer` (the windowed device; others do nothing).
+    // Shows a frame that was drawn into `framebuffer` (the windowed device). The headless device shows
+    // nothing but waits until at most kHeadlessFramesInFlight frames are unfinished: nothing else makes it
+    // wait, and a software rasterizer would queue frame after frame, memory and all.
+    static constexpr int kHeadlessFramesInFlight = 2;
     virtual void Present(GpuId framebuffer, int width, int height) = 0;
     // The window's drawable size; the headless and null devices report their fixed size.
     virtual void DrawableSize(int& width, int& height) const = 0;

@@ -57,6 +57,24 @@ TEST_F(DeviceTest, OneDeviceAtATimeAndTheHeadlessOneSetsTheScreenSize) {
     EXPECT_NE(second->Serial(), 0u);
 }
 
+// Nothing shows a headless frame, so the device itself waits: the frames it has handed over and not seen
+// finished stay at the bound however many are drawn, and each one is still complete.
+TEST_F(DeviceTest, TheHeadlessDeviceKeepsAtMostTwoFramesInFlight) {
+    auto device = GraphicsDevice::CreateHeadless({64, 96});
+    ASSERT_NE(device, nullptr);
+    MainCamera();
+    Quad(MakeQuad(1.0f), UnlitMaterial(Color::Blue()));
+    Step();
+    EXPECT_EQ(device->Stats().framesInFlight, 1);
+    Step();
+    EXPECT_EQ(device->Stats().framesInFlight, GraphicsDevice::kHeadlessFramesInFlight);
+    for (int frame = 0; frame < 12; ++frame) {
+        Step();
+        ASSERT_EQ(device->Stats().framesInFlight, GraphicsDevice::kHeadlessFramesInFlight) << frame;
+    }
+    EXPECT_TRUE(Near(Centre(), Color::Blue())) << ToString(Centre());
+}
+
 TEST_F(DeviceTest, ResourcesMadeBeforeTheDeviceOrUnderAnEarlierOneAreCreatedOnFirstUse) {
     auto mesh = MakeQuad(1.0f);
     auto texture = std::make_shared<Texture2D>(1, 1);
