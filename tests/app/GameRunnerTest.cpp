@@ -349,6 +349,24 @@ TEST_F(VideoTest, EveryFrameWithAPictureIsPipedToFfmpegAsRawPixels) {
     EXPECT_NE(out.str().find("3 frames of video"), std::string::npos) << out.str();
 }
 
+// Frames of a window that ran at 33 a second, replayed into a 60 a second video: the video lasts as long
+// as the frames did.
+TEST_F(VideoTest, TheVideoKeepsTheFramesRealTimes) {
+    const auto fake = dir.Path() / "bin" / "ffmpeg";
+    std::ofstream(fake) << "#!/bin/sh\nfor a; do out=$a; done\nexec /bin/cat > \"$out\"\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    std::string times;
+    for (int i = 0; i < 20; ++i)
+        times += std::string(i ? ", " : "") + "0.03";
+    RunnerOptions options = Options();
+    options.frames = 20;
+    options.inputScript = Write("slow.json", R"({"actions": [], "frameTimes": [)" + times + "]}");
+    options.videoPath = (dir.Path() / "run.mp4").string();
+    ASSERT_EQ(Run(options).exitCode, kExitOk) << err.str();
+    // Frames 2 to 20 have pictures: 19 frames of 0.03 s are 0.57 s, 34 frames at 60 a second.
+    EXPECT_EQ(RawFrames(options.videoPath, 108, 192).size(), 34u);
+}
+
 TEST_F(GameRunnerTest, ScreenshotsStartWithTheFirstFrameThatHasAPicture) {
     RunnerOptions options = Options();
     options.frames = 3;
