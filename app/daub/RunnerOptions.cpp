@@ -38,7 +38,7 @@ std::string RunnerUsage() {
            "  --until victory|defeat|end\n"
            "                          stop at the first victory, the first defeat, or either\n"
            "  --input FILE            play scripted pointer actions\n"
-           "  --record FILE           write the pointer actions of this run for replay\n"
+           "  --record FILE           write the pointer actions and frame times of this run for replay\n"
            "  --screenshots DIR       write PNG screenshots into DIR\n"
            "  --every N               a screenshot every N frames (default 60)\n"
            "  --video FILE            write a video through ffmpeg (when installed)\n"

@@ -14,7 +14,7 @@ struct RunnerOptions {
     std::optional<long> frames;  // stop after this many frames
     StopCondition until = StopCondition::None;
     std::string inputScript;  // scripted pointer actions to play
-    std::string recordPath;   // where to write the pointer actions of this run
+    std::string recordPath;   // where to write the pointer actions and frame times of this run
     std::string screenshotsDir;
     int screenshotEvery = 60;
     std::string videoPath;
