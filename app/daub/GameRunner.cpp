@@ -124,7 +124,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     StopReason reason = StopReason::Quit;
     {
         Engine& run = *engine;
-        run.Service<RenderSystem>();
+        run.Service<RenderSystem>().SetScreenAntiAliasing(options.antiAliasing);
         InputSystem& input = run.Service<InputSystem>();
         if (!script.empty() || headless) {
             scripted.emplace(script);

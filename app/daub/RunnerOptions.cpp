@@ -46,6 +46,8 @@ std::string RunnerUsage() {
            "  --assets DIR            content root (default: assets)\n"
            "  --frame-time SECONDS    fixed frame time (default 1/60 headless; a window uses it when given)\n"
            "  --size WxH              screen size (default 540x960)\n"
+           "  --antialias N           N samples per pixel for smooth edges where the GPU offers them\n"
+           "                          (default 4; 1 is off)\n"
            "  --debug-overlay         show the debug overlay\n"
            "  daub validate [folder]  check the content files without running the game\n"
            "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
@@ -140,6 +142,15 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             }
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
+        } else if (arg == "--antialias") {
+            long samples = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 16, samples)) {
+                error = "--antialias needs a whole number of samples from 1 to 16, got '" + text + "'";
+                return false;
+            }
+            options.antiAliasing = static_cast<int>(samples);
         } else if (arg == "--input") {
             if (!path(options.inputScript))
                 return false;

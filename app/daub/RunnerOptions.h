@@ -24,6 +24,7 @@ struct RunnerOptions {
     bool frameTimeGiven = false;     // --frame-time was given: a window steps by it too
     int width = 540;
     int height = 960;
+    int antiAliasing = 4;  // samples per pixel of the screen where the GPU multisamples; 1 is off
     bool debugOverlay = false;
     bool showHelp = false;
 };

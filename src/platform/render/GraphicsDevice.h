@@ -27,6 +27,7 @@ struct DeviceCaps {
     int maxTextureSize = 0;
     int maxVertexUniformVectors = 0;
     int maxFragmentUniformVectors = 0;
+    int maxSamples = 0;  // multisampled render targets; below 2 there are none
 };
 
 struct DeviceStats {
@@ -154,6 +155,12 @@ public:
     // A framebuffer over a colour and/or a depth texture (either may be zero).
     virtual GpuId CreateFramebuffer(GpuId color, GpuId depth) = 0;
     virtual void DestroyFramebuffer(GpuId framebuffer) = 0;
+    // A multisampled framebuffer over storage of its own (8-bit colour, and 24-bit depth when asked),
+    // freed with it; zero where the GPU cannot. Drawn into, it is read through ResolveFramebuffer.
+    virtual GpuId CreateMultisampleFramebuffer(int width, int height, int samples, bool depth) = 0;
+    // Averages the samples of a multisampled framebuffer into a plain one of the same size: its colour
+    // and/or depth (one sample's depth: depth does not average).
+    virtual void ResolveFramebuffer(GpuId from, GpuId to, int width, int height, bool color, bool depth) = 0;
     virtual GpuId CreateBuffer(GpuBufferKind kind, std::size_t bytes, const void* data, bool dynamic) = 0;
     virtual void UpdateBuffer(GpuId buffer, GpuBufferKind kind, std::size_t bytes, const void* data) = 0;
     virtual void DestroyBuffer(GpuId buffer) = 0;
