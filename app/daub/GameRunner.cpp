@@ -18,6 +18,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
+#include "platform/render/GraphicsDevice.h"
 #include "platform/render/RenderSystem.h"
 
 namespace daub::app {
@@ -124,7 +125,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     StopReason reason = StopReason::Quit;
     {
         Engine& run = *engine;
-        run.Service<RenderSystem>().SetScreenAntiAliasing(options.antiAliasing);
+        const GraphicsDevice* device = GraphicsDevice::Current();
+        run.Service<RenderSystem>().SetScreenAntiAliasing(
+            ScreenSamples(options, report.window, device && device->Caps().softwareRasterizer));
         InputSystem& input = run.Service<InputSystem>();
         if (!script.empty() || headless) {
             scripted.emplace(script);

@@ -46,8 +46,9 @@ std::string RunnerUsage() {
            "  --assets DIR            content root (default: assets)\n"
            "  --frame-time SECONDS    fixed frame time (default 1/60 headless; a window uses it when given)\n"
            "  --size WxH              screen size (default 540x960)\n"
-           "  --antialias N           N samples per pixel for smooth edges where the GPU offers them\n"
-           "                          (default 4; 1 is off)\n"
+           "  --antialias N           N samples per pixel for smooth edges where the GPU offers them (1 is\n"
+           "                          off; default 4 with screenshots, a video or a window on a GPU, else "
+           "1)\n"
            "  --debug-overlay         show the debug overlay\n"
            "  daub validate [folder]  check the content files without running the game\n"
            "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
@@ -59,6 +60,13 @@ std::string RunnerUsage() {
            "Escape quits.\n"
            "Exit status: 0 victory, or the frames ran out; 1 defeat, or what --until waited for never came;\n"
            "2 a bad command line, script, content or output; 3 no window and no headless graphics.\n";
+}
+
+int ScreenSamples(const RunnerOptions& options, bool window, bool softwareRasterizer) {
+    if (options.antiAliasing > 0)
+        return options.antiAliasing;
+    const bool pictures = !options.screenshotsDir.empty() || !options.videoPath.empty();
+    return pictures || (window && !softwareRasterizer) ? 4 : 1;
 }
 
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {

@@ -66,5 +66,29 @@ TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
     }
 }
 
+TEST(RunnerOptionsTest, TheScreenMultisamplesWherePicturesAreKeptOrTheSamplesComeCheap) {
+    struct Case {
+        std::vector<std::string> args;
+        bool window, software;
+        int samples;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, true, false, 4},                      // a window on a GPU
+             {{}, true, true, 1},                       // a window on the CPU keeps its frame rate
+             {{}, false, false, 1},                     // nobody sees a headless frame
+             {{"--screenshots", "s"}, false, true, 4},  // pictures are looked at
+             {{"--video", "v.mp4"}, true, true, 4},     //
+             {{"--antialias", "2"}, true, false, 2},    // asked for: as asked
+             {{"--antialias", "1", "--video", "v.mp4"}, false, false, 1},
+             {{"--antialias", "8"}, false, true, 8},
+         }) {
+        RunnerOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseRunnerOptions(c.args, o, error)) << error;
+        EXPECT_EQ(ScreenSamples(o, c.window, c.software), c.samples)
+            << ::testing::PrintToString(c.args) << " window " << c.window << " software " << c.software;
+    }
+}
+
 }  // namespace
 }  // namespace daub::app

@@ -27,7 +27,8 @@ struct DeviceCaps {
     int maxTextureSize = 0;
     int maxVertexUniformVectors = 0;
     int maxFragmentUniformVectors = 0;
-    int maxSamples = 0;  // multisampled render targets; below 2 there are none
+    int maxSamples = 0;               // multisampled render targets; below 2 there are none
+    bool softwareRasterizer = false;  // the CPU draws: each sample costs the frame time
 };
 
 struct DeviceStats {
