@@ -1,6 +1,7 @@
 // The devices: one per process, headless, null and windowed, and resources made before a device.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "RenderFixture.h"
@@ -133,6 +134,11 @@ TEST_F(DeviceTest, AWindowedDeviceRendersToTheScreenAndPresentsToTheWindow) {
         MainCamera();
         Quad(MakeQuad(1.0f), UnlitMaterial(Color::Red()));
         Step(2);
+        EXPECT_TRUE(Near(Centre(), Color::Red()));
+        // A multisampled screen is averaged before it goes to the window.
+        RenderSystem::Get().SetScreenAntiAliasing(4);
+        Step(2);
+        EXPECT_EQ(RenderSystem::Get().ScreenTarget()->Samples(), std::min(4, device->Caps().maxSamples));
         EXPECT_TRUE(Near(Centre(), Color::Red()));
         EXPECT_EQ(log.Count(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
     }
