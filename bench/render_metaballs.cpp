@@ -84,7 +84,7 @@ std::shared_ptr<RenderFeature> MakeFeature(Setup setup) {
     return feature;
 }
 
-void BM_Level1Frame(benchmark::State& state) {
+void Level1Frame(benchmark::State& state, int samples) {
     if (!std::getenv("DAUB_ASSETS"))
         Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
     auto device = GraphicsDevice::CreateHeadless({540, 960, true});
@@ -101,6 +101,7 @@ void BM_Level1Frame(benchmark::State& state) {
         return;
     }
     AddBlobs();
+    RenderSystem::Get().SetScreenAntiAliasing(samples);
     RenderPipeline& pipeline = RenderSystem::Get().Pipeline();
     pipeline.SetOpaqueLayerMask(~(1u << kBlobLayer));
     pipeline.SetTransparentLayerMask(~(1u << kBlobLayer));
@@ -117,7 +118,17 @@ void BM_Level1Frame(benchmark::State& state) {
     for (auto _ : state)
         frame();
     state.counters["draws"] = static_cast<double>(RenderSystem::Get().LastFrameStats().drawCalls);
+    state.counters["samples"] = RenderSystem::Get().ScreenTarget()->Samples();
     engine.Scenes().UnloadAll();
+}
+
+void BM_Level1Frame(benchmark::State& state) {
+    Level1Frame(state, 1);
+}
+
+// The same frame on a multisampled screen (what the game's runner asks for) against one sample.
+void BM_Level1FrameAntiAliased(benchmark::State& state) {
+    Level1Frame(state, static_cast<int>(state.range(1)));
 }
 
 BENCHMARK(BM_Level1Frame)
@@ -127,6 +138,17 @@ BENCHMARK(BM_Level1Frame)
     ->Arg(kReducedLiteral)
     ->Arg(kScreenSpaceField)
     ->Arg(kScreenSpaceLiteral)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_Level1FrameAntiAliased)
+    ->ArgNames({"setup", "samples"})
+    ->Args({kNone, 1})
+    ->Args({kNone, 2})
+    ->Args({kNone, 4})
+    ->Args({kScreenSpaceField, 1})
+    ->Args({kScreenSpaceField, 4})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and runs the game: in a window where a display is
-# available, else headless (printing the outcome and writing screenshots into the data folder).
+# Installs what is missing, builds the game and its demos (release preset) and runs the game: in a window
+# where a display is available, else headless (printing the outcome and writing screenshots into the data folder).
 # Options go to the game: scripts/play.sh --help
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,5 +8,6 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target daub
+# The README's other commands run these too.
+cmake --build --preset release --target daub daub_demo daub_ragdoll_demo
 exec build/release/app/daub/daub "$@"

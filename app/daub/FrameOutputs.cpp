@@ -1,11 +1,24 @@
 #include "app/daub/FrameOutputs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 
 namespace daub::app {
+
+long VideoClock::Copies(double seconds) {
+    if (seconds > 0.0)
+        _time += seconds;
+    const long due = std::lround(_time * _rate);
+    // The video starts with its first frame whatever that frame's time.
+    const long copies = std::max(due - _written, _written == 0 ? 1L : 0L);
+    _written += copies;
+    return copies;
+}
 
 std::filesystem::path FrameOutputs::ScreenshotName(long frame) {
     char name[32];
@@ -17,6 +30,7 @@ bool FrameOutputs::Open(const RunnerOptions& options, float framesPerSecond, std
                         std::string& error) {
     _every = options.screenshotEvery;
     _framesPerSecond = framesPerSecond;
+    _clock = VideoClock(framesPerSecond);
     if (!options.screenshotsDir.empty()) {
         _shots = options.screenshotsDir;
         std::error_code ec;
@@ -36,10 +50,13 @@ bool FrameOutputs::Open(const RunnerOptions& options, float framesPerSecond, std
     return true;
 }
 
-void FrameOutputs::AfterFrame(long frame, std::ostream& err) {
+void FrameOutputs::AfterFrame(long frame, double seconds, std::ostream& err) {
     const bool shot = !_shots.empty() && frame % _every == 0;
     const bool film = !_videoFile.empty() && !_videoFailed;
     if (!shot && !film)
+        return;
+    const RenderSystem* render = RenderSystem::Find();
+    if (!render || render->LastFrameStats().screenCameras == 0)
         return;
     if (shot && Screenshot::Capture(_shots / ScreenshotName(frame)))
         ++_screenshots;
@@ -52,7 +69,7 @@ void FrameOutputs::AfterFrame(long frame, std::ostream& err) {
     bool ok = Screenshot::ReadFrame(pixels, width, height);
     if (ok && !_video.IsOpen())
         ok = _video.Open(_ffmpeg, _videoFile, width, height, _framesPerSecond, error);
-    if (ok)
+    for (long copies = ok ? _clock.Copies(seconds) : 0; ok && copies > 0; --copies)
         ok = _video.Write(pixels, width, height, error);
     if (!ok) {
         err << "daub: the video stops at frame " << frame << (error.empty() ? "" : ": " + error) << "\n";

@@ -18,6 +18,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
+#include "platform/render/GraphicsDevice.h"
 #include "platform/render/RenderSystem.h"
 
 namespace daub::app {
@@ -71,13 +72,19 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         return report;
     }
     std::vector<PointerAction> script;
+    // A recording's frame times, stepped in order unless --frame-time is given; then the platform's.
+    std::vector<float> recordedFrames;
     if (!options.inputScript.empty()) {
         std::string error;
-        if (!ScriptedInput::Load(options.inputScript, script, error)) {
+        InputRecording recording;
+        if (!ScriptedInput::Load(options.inputScript, recording, error)) {
             err << "daub: " << error << "\n";
             report.exitCode = kExitBadInput;
             return report;
         }
+        script = std::move(recording.actions);
+        if (!options.frameTimeGiven)
+            recordedFrames = std::move(recording.frameTimes);
     }
 
     std::string error;
@@ -100,6 +107,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
 
     out << "daub: " << (report.window ? "window" : "headless") << ", content "
         << Paths::ContentRoot().string() << ", progress in " << Settings::Folder().string() << std::endl;
+    if (!recordedFrames.empty())
+        out << "daub: the first " << recordedFrames.size() << " frames step by the times recorded in "
+            << options.inputScript << "\n";
     if (!options.screenshotsDir.empty())
         out << "daub: a screenshot every " << options.screenshotEvery << " frames in "
             << options.screenshotsDir << "\n";
@@ -115,7 +125,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     StopReason reason = StopReason::Quit;
     {
         Engine& run = *engine;
-        run.Service<RenderSystem>();
+        const GraphicsDevice* device = GraphicsDevice::Current();
+        run.Service<RenderSystem>().SetScreenAntiAliasing(
+            ScreenSamples(options, report.window, device && device->Caps().softwareRasterizer));
         InputSystem& input = run.Service<InputSystem>();
         if (!script.empty() || headless) {
             scripted.emplace(script);
@@ -140,6 +152,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         // Nobody is at the controls of a headless or scripted run: the runner presses the menu's button.
         const bool advance = options.until == StopCondition::None && scripted.has_value();
         MenuPresser presser(run);
+        std::size_t nextRecorded = 0;
 
         run.Scenes().SetBuildList(std::move(content.scenes));
         run.Scenes().RequestLoad(0);
@@ -154,9 +167,13 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             if (requests.togglePause)
                 time.TogglePause();
 
-            run.Step(platform->NextFrameSeconds());
+            // The platform keeps its pace (a window waits) even when a recording says the frame's time.
+            float seconds = platform->NextFrameSeconds();
+            if (nextRecorded < recordedFrames.size())
+                seconds = recordedFrames[nextRecorded++];
+            run.Step(seconds);
             const long frame = static_cast<long>(clock.frameCount);
-            outputs.AfterFrame(frame, err);
+            outputs.AfterFrame(frame, clock.unscaledDeltaTime, err);
 
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {

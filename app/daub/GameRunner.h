@@ -4,8 +4,10 @@
 // video, and the debug overlay. Progress goes to `out`, problems to `err`; the last line of `out` tells
 // the outcome and the exit status agrees with it (see RunVerdict).
 //
-// Headless runs without --input tap once at 0.5 s, without --frames or --until play to the first outcome,
-// and, when the mode was picked rather than forced, keep screenshots in the data folder. A run without
+// A recording given as --input also gives the frame times of the recorded run, which the replay steps by
+// (unless --frame-time is given) so that it plays the same frames. Headless runs without --input tap once
+// at 0.5 s, without --frames or --until play to the first outcome, and, when the mode was picked rather
+// than forced, keep screenshots in the data folder. A run without
 // --until goes on after an outcome: when nobody plays by hand (headless or scripted input) the end menu's
 // next-level or restart button is pressed through the input system once it is on the screen.
 #include <ostream>

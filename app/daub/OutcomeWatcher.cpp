@@ -34,6 +34,10 @@ void OutcomeWatcher::Follow() {
         return;
     const LevelManager* manager = LevelManager::Instance();
     _level = manager ? manager->CurrentLevel() : _engine.Scenes().Active().BuildIndex();
+    // The level loaded between the last frame and this one, its first.
+    const Clock& clock = _engine.GetClock();
+    _levelFrame = static_cast<long>(clock.frameCount) - 1;
+    _levelTime = clock.realTime - static_cast<double>(clock.unscaledDeltaTime);
     _victoryId = hub->OnVictory.Subscribe([this] { Note(LevelOutcome::Victory); });
     _defeatId = hub->OnDefeat.Subscribe([this] { Note(LevelOutcome::Defeat); });
 }
@@ -48,7 +52,9 @@ void OutcomeWatcher::Detach() {
 
 void OutcomeWatcher::Note(LevelOutcome kind) {
     const Clock& clock = _engine.GetClock();
-    _pending.push_back({kind, _level, static_cast<long>(clock.frameCount), clock.realTime});
+    const long frame = static_cast<long>(clock.frameCount);
+    _pending.push_back(
+        {kind, _level, frame - _levelFrame, clock.realTime - _levelTime, frame, clock.realTime});
 }
 
 }  // namespace daub::app

@@ -1,6 +1,7 @@
 #pragma once
 // Listens to each level's event hub as the level loads and notes its victories and defeats with the level's
-// number (as the level manager counted it when the level loaded), the frame and the run's real time.
+// number (as the level manager counted it when the level loaded), its frames and real time since the level
+// began, and the frame and real time of the run.
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,9 @@ private:
     Ref<EventsManager> _hub;
     std::uint64_t _victoryId = 0, _defeatId = 0;
     int _level = 0;
+    // The run's frame and real time just before the level's first frame.
+    long _levelFrame = 0;
+    double _levelTime = 0.0;
     std::vector<OutcomeRecord> _pending;
 };
 

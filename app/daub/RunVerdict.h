@@ -1,8 +1,8 @@
 #pragma once
 // How a run ends: which outcomes stop it, its exit status and its last line, e.g.
-// "level 1: victory after 41.2 s, 2470 frames". Exit status: 0 victory, or frames done or quit with no
-// defeat; 1 defeat, or the outcome waited for never came; 2 and 3 are the runner's (bad line or content,
-// no way to show frames).
+// "level 1: victory after 41.2 s, 2470 frames" (the level's own time and frames). Exit status: 0 victory, or
+// frames done or quit with no defeat; 1 defeat, or the outcome waited for never came; 2 and 3 are the
+// runner's (bad line or content, no way to show frames).
 #include <optional>
 #include <string>
 
@@ -15,8 +15,10 @@ enum class LevelOutcome { Victory, Defeat };
 struct OutcomeRecord {
     LevelOutcome kind = LevelOutcome::Victory;
     int level = 0;
-    long frame = 0;
-    double seconds = 0.0;  // real time of the run at that frame
+    long frame = 0;        // frames of the level, counted from its first frame
+    double seconds = 0.0;  // real time since the level began
+    long runFrame = 0;     // the frame of the run
+    double runSeconds = 0.0;
 };
 
 enum class StopReason {

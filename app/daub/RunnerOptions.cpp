@@ -38,7 +38,7 @@ std::string RunnerUsage() {
            "  --until victory|defeat|end\n"
            "                          stop at the first victory, the first defeat, or either\n"
            "  --input FILE            play scripted pointer actions\n"
-           "  --record FILE           write the pointer actions of this run for replay\n"
+           "  --record FILE           write the pointer actions and frame times of this run for replay\n"
            "  --screenshots DIR       write PNG screenshots into DIR\n"
            "  --every N               a screenshot every N frames (default 60)\n"
            "  --video FILE            write a video through ffmpeg (when installed)\n"
@@ -46,6 +46,9 @@ std::string RunnerUsage() {
            "  --assets DIR            content root (default: assets)\n"
            "  --frame-time SECONDS    fixed frame time (default 1/60 headless; a window uses it when given)\n"
            "  --size WxH              screen size (default 540x960)\n"
+           "  --antialias N           N samples per pixel for smooth edges where the GPU offers them (1 is\n"
+           "                          off; default 4 with screenshots, a video or a window on a GPU, else "
+           "1)\n"
            "  --debug-overlay         show the debug overlay\n"
            "  daub validate [folder]  check the content files without running the game\n"
            "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
@@ -57,6 +60,13 @@ std::string RunnerUsage() {
            "Escape quits.\n"
            "Exit status: 0 victory, or the frames ran out; 1 defeat, or what --until waited for never came;\n"
            "2 a bad command line, script, content or output; 3 no window and no headless graphics.\n";
+}
+
+int ScreenSamples(const RunnerOptions& options, bool window, bool softwareRasterizer) {
+    if (options.antiAliasing > 0)
+        return options.antiAliasing;
+    const bool pictures = !options.screenshotsDir.empty() || !options.videoPath.empty();
+    return pictures || (window && !softwareRasterizer) ? 4 : 1;
 }
 
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {
@@ -140,6 +150,15 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             }
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
+        } else if (arg == "--antialias") {
+            long samples = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 16, samples)) {
+                error = "--antialias needs a whole number of samples from 1 to 16, got '" + text + "'";
+                return false;
+            }
+            options.antiAliasing = static_cast<int>(samples);
         } else if (arg == "--input") {
             if (!path(options.inputScript))
                 return false;

@@ -14,7 +14,7 @@ struct RunnerOptions {
     std::optional<long> frames;  // stop after this many frames
     StopCondition until = StopCondition::None;
     std::string inputScript;  // scripted pointer actions to play
-    std::string recordPath;   // where to write the pointer actions of this run
+    std::string recordPath;   // where to write the pointer actions and frame times of this run
     std::string screenshotsDir;
     int screenshotEvery = 60;
     std::string videoPath;
@@ -24,6 +24,7 @@ struct RunnerOptions {
     bool frameTimeGiven = false;     // --frame-time was given: a window steps by it too
     int width = 540;
     int height = 960;
+    int antiAliasing = 0;  // samples per pixel of the screen where the GPU multisamples; 0: ScreenSamples
     bool debugOverlay = false;
     bool showHelp = false;
 };
@@ -31,5 +32,11 @@ struct RunnerOptions {
 // Parses the arguments after the program name. False with a message for the user on a bad line.
 bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& options, std::string& error);
 std::string RunnerUsage();
+
+// The screen's samples per pixel: --antialias when given; else 4 where frames are looked at and the
+// samples come cheap (a window on a GPU, or any run keeping screenshots or a video), 1 elsewhere: on a
+// software rasterizer four samples cost two to three times the frame, and nobody sees a headless
+// run's frames.
+int ScreenSamples(const RunnerOptions& options, bool window, bool softwareRasterizer);
 
 }  // namespace daub::app

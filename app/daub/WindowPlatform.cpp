@@ -1,5 +1,9 @@
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "app/daub/Platform.h"
 #include "platform/input/Screen.h"
 #include "platform/input/SdlPointerSource.h"
@@ -10,6 +14,27 @@ namespace daub::app {
 namespace {
 
 constexpr double kShortestFrame = 1.0 / 60.0;
+
+// SDL falls back to drivers that show nothing when the display named in the environment does not answer;
+// a "window" there would wait for a tap nobody can give. Asked for by name (SDL_VIDEODRIVER), they are used.
+std::string UnshownDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || (asked && *asked))
+        return {};
+    for (const char* unshown : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, unshown) == 0)
+            return driver;
+    return {};
+}
+
+std::string DisplayNames() {
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(variable); value && *value)
+            names += std::string(names.empty() ? "" : ", ") + variable + "=" + value;
+    return names;
+}
 
 class WindowPlatform final : public Platform {
 public:
@@ -24,6 +49,11 @@ public:
         SdlPointerSource::ConfigureHints();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL video cannot start: ") + SDL_GetError();
+            return false;
+        }
+        if (const std::string driver = UnshownDriver(); !driver.empty()) {
+            error = "no display server answers at " + DisplayNames() + " (SDL offers only its " + driver +
+                    " driver)";
             return false;
         }
         GraphicsDevice::ConfigureWindowAttributes();

@@ -5,6 +5,7 @@
 @property _MainTex texture white
 @property _ShadowColor color 0.75 0.75 0.9 1
 @property _ToonSoftness float 0.06
+@property _FaceShade float 0.35
 
 @pass Forward
 @tag Forward
@@ -24,6 +25,7 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _ShadowColor;
 uniform float _ToonSoftness;
+uniform float _FaceShade;
 in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
@@ -35,6 +37,9 @@ void main() {
     float lit = smoothstep(0.0, max(_ToonSoftness, 1e-4), ndl);
     // Two soft tones: the ambient (tinted) in shadow, the light where lit, never darker than shadow.
     vec3 shadow = _AmbientColor.rgb * _ShadowColor.rgb;
-    vec3 shade = mix(shadow, max(shadow, _LightColor.rgb), lit);
+    // A lit face dims as it turns from the light (down to the shadow tone), so that the lit faces of a
+    // box or a rock read apart instead of as one flat colour.
+    vec3 light = _LightColor.rgb * (1.0 - _FaceShade * (1.0 - clamp(ndl, 0.0, 1.0)));
+    vec3 shade = mix(shadow, max(shadow, light), lit);
     o_Color = vec4(albedo.rgb * shade, albedo.a);
 }

@@ -66,7 +66,9 @@ TEST_F(GameRunnerTest, AScriptedTapWinsLevelOneInTheSameFramesEveryTime) {
     ASSERT_EQ(first.outcomes.size(), 1u);
     EXPECT_EQ(first.outcomes[0].kind, LevelOutcome::Victory);
     EXPECT_EQ(first.outcomes[0].level, 1);
-    EXPECT_EQ(first.outcomes[0].frame, first.frames);
+    EXPECT_EQ(first.outcomes[0].runFrame, first.frames);
+    // The level loads after the run's first frame (the manager scene's).
+    EXPECT_EQ(first.outcomes[0].frame, first.frames - 1);
     EXPECT_EQ(LastLine(), first.summary);
     EXPECT_TRUE(
         std::regex_match(first.summary, std::regex(R"(level 1: victory after \d+\.\d s, \d+ frames)")))
@@ -134,6 +136,36 @@ TEST_F(GameRunnerTest, AReplayOfARecordingGivesTheSameFrames) {
     const RunReport replayed = Run(replay);
     EXPECT_EQ(replayed.frames, recorded.frames);
     EXPECT_EQ(replayed.summary, recorded.summary);
+}
+
+// A window steps by the frames' real times (40 a second here); the replay, headless at 1/60 by default,
+// steps by the recorded times instead and so plays the same frames.
+TEST_F(GameRunnerTest, AReplayStepsByTheRecordedFrameTimes) {
+    RunnerOptions options = Options();
+    options.until = StopCondition::Victory;
+    options.inputScript = TapAt(0.75);
+    options.frameTime = 0.025f;
+    options.frameTimeGiven = true;
+    options.recordPath = (dir.Path() / "slow.json").string();
+    const RunReport recorded = Run(options);
+    ASSERT_EQ(recorded.exitCode, kExitOk) << err.str();
+
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::Load(options.recordPath, recording, error)) << error;
+    ASSERT_EQ(recording.frameTimes.size(), static_cast<std::size_t>(recorded.frames));
+    EXPECT_EQ(recording.frameTimes.front(), 0.025f);
+    EXPECT_EQ(recording.frameTimes.back(), 0.025f);
+
+    RunnerOptions replay = Options();
+    replay.until = StopCondition::Victory;
+    replay.inputScript = options.recordPath;
+    const RunReport replayed = Run(replay);
+    EXPECT_EQ(replayed.frames, recorded.frames);
+    EXPECT_EQ(replayed.summary, recorded.summary);
+    EXPECT_NE(out.str().find("the first " + std::to_string(recorded.frames) + " frames step by the times"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST_F(GameRunnerTest, ScreenshotsComeEveryNFramesAsPngsOfTheScreen) {
@@ -284,7 +316,21 @@ TEST_F(VideoTest, WithoutFfmpegTheVideoIsSkippedWithAMessage) {
     EXPECT_FALSE(std::filesystem::exists(options.videoPath));
 }
 
-TEST_F(VideoTest, EveryFrameIsPipedToFfmpegAsRawPixels) {
+// Reads the frames a stand-in encoder kept: raw RGBA of the given size, one after another.
+std::vector<std::vector<unsigned char>> RawFrames(const std::string& file, int width, int height) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::vector<std::vector<unsigned char>> frames;
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+        frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    EXPECT_EQ(bytes.size() % size, 0u);
+    return frames;
+}
+
+TEST_F(VideoTest, EveryFrameWithAPictureIsPipedToFfmpegAsRawPixels) {
     // Stands in for the encoder: keeps what it reads in the output file, its last argument.
     const auto fake = dir.Path() / "bin" / "ffmpeg";
     std::ofstream(fake) << "#!/bin/sh\nfor a; do out=$a; done\nexec /bin/cat > \"$out\"\n";
@@ -293,8 +339,84 @@ TEST_F(VideoTest, EveryFrameIsPipedToFfmpegAsRawPixels) {
     options.frames = 4;
     options.videoPath = (dir.Path() / "run.mp4").string();
     ASSERT_EQ(Run(options).exitCode, kExitOk) << err.str();
-    EXPECT_EQ(std::filesystem::file_size(options.videoPath), 4u * 108u * 192u * 4u);
-    EXPECT_NE(out.str().find("4 frames of video"), std::string::npos) << out.str();
+    // The first frame only loads the first scene: nothing is drawn yet, and the video starts after it.
+    const auto frames = RawFrames(options.videoPath, 108, 192);
+    ASSERT_EQ(frames.size(), 3u);
+    for (const auto& pixels : frames) {
+        EXPECT_EQ(pixels[3], 255) << "an opaque picture, not the empty screen";
+        EXPECT_GT(pixels[2], pixels[0] + 40) << "blue sky at the top";
+    }
+    EXPECT_NE(out.str().find("3 frames of video"), std::string::npos) << out.str();
+}
+
+// Frames of a window that ran at 33 a second, replayed into a 60 a second video: the video lasts as long
+// as the frames did.
+TEST_F(VideoTest, TheVideoKeepsTheFramesRealTimes) {
+    const auto fake = dir.Path() / "bin" / "ffmpeg";
+    std::ofstream(fake) << "#!/bin/sh\nfor a; do out=$a; done\nexec /bin/cat > \"$out\"\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    std::string times;
+    for (int i = 0; i < 20; ++i)
+        times += std::string(i ? ", " : "") + "0.03";
+    RunnerOptions options = Options();
+    options.frames = 20;
+    options.inputScript = Write("slow.json", R"({"actions": [], "frameTimes": [)" + times + "]}");
+    options.videoPath = (dir.Path() / "run.mp4").string();
+    ASSERT_EQ(Run(options).exitCode, kExitOk) << err.str();
+    // Frames 2 to 20 have pictures: 19 frames of 0.03 s are 0.57 s, 34 frames at 60 a second.
+    EXPECT_EQ(RawFrames(options.videoPath, 108, 192).size(), 34u);
+}
+
+TEST_F(GameRunnerTest, ScreenshotsStartWithTheFirstFrameThatHasAPicture) {
+    RunnerOptions options = Options();
+    options.frames = 3;
+    options.screenshotEvery = 1;
+    options.screenshotsDir = (dir.Path() / "shots").string();
+    const RunReport report = Run(options);
+    ASSERT_EQ(report.exitCode, kExitOk) << err.str();
+    EXPECT_EQ(report.screenshots, 2);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(options.screenshotsDir) / "frame_000001.png"));
+    int w = 0, h = 0, channels = 0;
+    const std::string first = (std::filesystem::path(options.screenshotsDir) / "frame_000002.png").string();
+    unsigned char* pixels = stbi_load(first.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[3], 255);
+    EXPECT_GT(pixels[2], pixels[0] + 40) << "blue sky";
+    stbi_image_free(pixels);
+}
+
+// A window runs slower than the video's rate: frames are written again so that the video keeps real time.
+TEST(VideoClockTest, CopiesKeepTheVideoOnTheFramesTimes) {
+    struct Case {
+        const char* what;
+        double rate;
+        double frameSeconds;
+        int frames;
+        long total;  // copies over all the frames
+        long most;   // of one frame
+    } cases[] = {
+        {"a window at 38 fps into 60 fps", 60.0, 1.0 / 38.0, 38, 60, 2},
+        {"frames at the video's rate", 60.0, static_cast<double>(1.0f / 60.0f), 600, 600, 1},
+        {"a stall of a quarter second", 60.0, 0.25, 4, 60, 15},
+        {"frames twice the video's rate", 30.0, 1.0 / 60.0, 60, 30, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoClock clock(c.rate);
+        long total = 0, most = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            const long copies = clock.Copies(c.frameSeconds);
+            EXPECT_TRUE(i > 0 || copies >= 1) << "the first frame is in the video";
+            total += copies;
+            most = std::max(most, copies);
+        }
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(most, c.most);
+    }
+    VideoClock still(60.0);
+    EXPECT_EQ(still.Copies(0.0), 1);  // a frame of no time still starts the video
+    EXPECT_EQ(still.Copies(0.0), 0);
+    EXPECT_EQ(still.Copies(-1.0), 0);
 }
 
 }  // namespace

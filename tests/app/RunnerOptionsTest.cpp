@@ -8,12 +8,20 @@ namespace {
 TEST(RunnerOptionsTest, ReadsEveryOption) {
     RunnerOptions o;
     std::string error;
-    ASSERT_TRUE(ParseRunnerOptions(
-        {"--headless", "--frames",     "300",      "--until",       "victory",   "--input",
-         "in.json",    "--record",     "out.json", "--screenshots", "shots",     "--every",
-         "10",         "--video",      "run.mp4",  "--data-dir",    "data",      "--assets",
-         "a",          "--frame-time", "0.02",     "--size",        "1080x1920", "--debug-overlay"},
-        o, error))
+    ASSERT_TRUE(ParseRunnerOptions({"--headless",  "--frames",
+                                    "300",         "--until",
+                                    "victory",     "--input",
+                                    "in.json",     "--record",
+                                    "out.json",    "--screenshots",
+                                    "shots",       "--every",
+                                    "10",          "--video",
+                                    "run.mp4",     "--data-dir",
+                                    "data",        "--assets",
+                                    "a",           "--frame-time",
+                                    "0.02",        "--size",
+                                    "1080x1920",   "--debug-overlay",
+                                    "--antialias", "16"},
+                                   o, error))
         << error;
     EXPECT_EQ(o.mode, RunMode::Headless);
     EXPECT_EQ(o.frames, 300);
@@ -29,6 +37,10 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.width, 1080);
     EXPECT_EQ(o.height, 1920);
     EXPECT_TRUE(o.debugOverlay);
+    EXPECT_EQ(o.antiAliasing, 16);
+    RunnerOptions off;
+    ASSERT_TRUE(ParseRunnerOptions({"--antialias", "1"}, off, error)) << error;
+    EXPECT_EQ(off.antiAliasing, 1);
 }
 
 TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
@@ -43,12 +55,38 @@ TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
              {{"--until", "never"}, "--until needs victory, defeat or end, got 'never'"},
              {{"--frame-time", "nan"}, "--frame-time needs seconds from 0.001 to 0.25, got 'nan'"},
              {{"--size", "540"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192, got '540'"},
+             {{"--antialias", "0"}, "--antialias needs a whole number of samples from 1 to 16, got '0'"},
+             {{"--antialias", "17"}, "--antialias needs a whole number of samples from 1 to 16, got '17'"},
              {{"--fly"}, "unknown option '--fly'"},
          }) {
         RunnerOptions o;
         std::string error;
         EXPECT_FALSE(ParseRunnerOptions(c.args, o, error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(RunnerOptionsTest, TheScreenMultisamplesWherePicturesAreKeptOrTheSamplesComeCheap) {
+    struct Case {
+        std::vector<std::string> args;
+        bool window, software;
+        int samples;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, true, false, 4},                      // a window on a GPU
+             {{}, true, true, 1},                       // a window on the CPU keeps its frame rate
+             {{}, false, false, 1},                     // nobody sees a headless frame
+             {{"--screenshots", "s"}, false, true, 4},  // pictures are looked at
+             {{"--video", "v.mp4"}, true, true, 4},     //
+             {{"--antialias", "2"}, true, false, 2},    // asked for: as asked
+             {{"--antialias", "1", "--video", "v.mp4"}, false, false, 1},
+             {{"--antialias", "8"}, false, true, 8},
+         }) {
+        RunnerOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseRunnerOptions(c.args, o, error)) << error;
+        EXPECT_EQ(ScreenSamples(o, c.window, c.software), c.samples)
+            << ::testing::PrintToString(c.args) << " window " << c.window << " software " << c.software;
     }
 }
 

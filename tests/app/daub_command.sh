@@ -21,6 +21,21 @@ out=$("$daub" --headless --frames 30 --size 108x192 --data-dir "$work/b" 2>&1)
 [ $? -eq 0 ] || fail "frames run: $out"
 [ "$(tail -n1 <<<"$out")" = "level 1: stopped after 0.5 s, 30 frames" ] || fail "frames run: $out"
 
+# A DISPLAY where no server listens: the run goes headless with a message, and a forced window is refused
+# at once instead of waiting in a window nobody sees.
+n=4242
+while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+out=$(DISPLAY=":$n" WAYLAND_DISPLAY="" SDL_VIDEODRIVER="" timeout 120 "$daub" --frames 30 --size 108x192 \
+      --data-dir "$work/c" --screenshots "$work/c/shots" 2>&1)
+[ $? -eq 0 ] || fail "a dead DISPLAY: $out"
+grep -qF "daub: no window (no display server answers at DISPLAY=:$n" <<<"$out" || fail "no message for a dead DISPLAY: $out"
+grep -q "^daub: headless" <<<"$out" || fail "a dead DISPLAY must run headless: $out"
+[ "$(tail -n1 <<<"$out")" = "level 1: stopped after 0.5 s, 30 frames" ] || fail "dead DISPLAY run: $out"
+out=$(DISPLAY=":$n" WAYLAND_DISPLAY="" SDL_VIDEODRIVER="" timeout 120 "$daub" --window --frames 30 --size 108x192 \
+      --data-dir "$work/c" 2>&1)
+[ $? -eq 3 ] || fail "a forced window on a dead DISPLAY must exit 3: $out"
+grep -qF "daub: cannot show frames: no display server answers at DISPLAY=:$n" <<<"$out" || fail "forced window: $out"
+
 out=$("$daub" --frames 0 2>&1)
 [ $? -eq 2 ] || fail "a bad line must exit 2: $out"
 grep -q "^daub: --frames needs a whole number" <<<"$out" || fail "bad line message: $out"

@@ -70,7 +70,16 @@ ScriptedInput::ScriptedInput(std::vector<PointerAction> actions) : _actions(std:
 
 bool ScriptedInput::Parse(const std::string& text, const std::string& fileName,
                           std::vector<PointerAction>& out, std::string& error) {
-    out.clear();
+    InputRecording recording;
+    const bool ok = Parse(text, fileName, recording, error);
+    out = std::move(recording.actions);
+    return ok;
+}
+
+bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, InputRecording& recording,
+                          std::string& error) {
+    recording = {};
+    std::vector<PointerAction>& out = recording.actions;
     const json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         error = fileName + ": not valid JSON";
@@ -111,11 +120,39 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName,
         action.point = {static_cast<float>(x), static_cast<float>(y)};
         out.push_back(action);
     }
+    if (!document.contains("frameTimes"))
+        return true;  // a script written by hand, or a recording from before frame times were kept
+    const json& times = document["frameTimes"];
+    if (!times.is_array()) {
+        error = fileName + ": frameTimes: expected an array of seconds";
+        out.clear();
+        return false;
+    }
+    recording.frameTimes.reserve(times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const json& t = times[i];
+        if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.0 ||
+            t.get<double>() > kLongestFrame) {
+            std::ostringstream message;
+            message << fileName << ": frameTimes[" << i << "]: expected a number from 0 to " << kLongestFrame;
+            error = message.str();
+            recording = {};
+            return false;
+        }
+        recording.frameTimes.push_back(t.get<float>());
+    }
     return true;
 }
 
 bool ScriptedInput::Load(const std::filesystem::path& path, std::vector<PointerAction>& out,
                          std::string& error) {
+    InputRecording recording;
+    const bool ok = Load(path, recording, error);
+    out = std::move(recording.actions);
+    return ok;
+}
+
+bool ScriptedInput::Load(const std::filesystem::path& path, InputRecording& out, std::string& error) {
     std::string text;
     std::string reason;
     if (Files::ReadAll(path, text, reason, kMaxScriptBytes) != Files::ReadResult::Ok) {
@@ -125,7 +162,8 @@ bool ScriptedInput::Load(const std::filesystem::path& path, std::vector<PointerA
     return Parse(text, path.string(), out, error);
 }
 
-std::string ScriptedInput::Write(const std::vector<PointerAction>& actions) {
+std::string ScriptedInput::Write(const std::vector<PointerAction>& actions,
+                                 const std::vector<float>& frameTimes) {
     json list = json::array();
     for (const PointerAction& a : actions) {
         json entry{{"time", a.time}, {"type", TypeName(a.type)}};
@@ -137,7 +175,10 @@ std::string ScriptedInput::Write(const std::vector<PointerAction>& actions) {
             entry["duration"] = a.duration;
         list.push_back(entry);
     }
-    return json{{"actions", list}}.dump(2) + "\n";
+    json document{{"actions", list}};
+    if (!frameTimes.empty())
+        document["frameTimes"] = frameTimes;
+    return document.dump(2) + "\n";
 }
 
 void ScriptedInput::Poll(InputSystem& input) {
@@ -189,6 +230,7 @@ InputRecorder::~InputRecorder() {
 
 void InputRecorder::Capture() {
     const double now = _engine.GetClock().realTime;
+    _frameTimes.push_back(_engine.GetClock().unscaledDeltaTime);
     for (const PointerEvent& event : _engine.Service<InputSystem>().FrameEvents()) {
         PointerAction action;
         action.time = now;
@@ -214,7 +256,7 @@ void InputRecorder::Capture() {
 
 bool InputRecorder::Save(const std::filesystem::path& path, std::string& error) const {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << ScriptedInput::Write(_actions);
+    file << ScriptedInput::Write(_actions, _frameTimes);
     if (!file.flush()) {
         error = path.string() + ": cannot be written";
         return false;

@@ -5,7 +5,11 @@
 //
 //   {"actions": [{"time": 1.0, "type": "press", "x": 0.5, "y": 0.3},
 //                {"time": 1.2, "type": "drag", "x": 0.7, "y": 0.3, "duration": 0.5},
-//                {"time": 2.0, "type": "release"}]}
+//                {"time": 2.0, "type": "release"}],
+//    "frameTimes": [0.016, 0.025, 0.021]}
+//
+// A recording also keeps the real seconds each frame of the recorded run took ("frameTimes", first frame
+// first; optional), so that a replay steps the same frames wherever it runs.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,17 +27,28 @@ struct PointerAction {
     double duration = 0.0;
 };
 
+struct InputRecording {
+    std::vector<PointerAction> actions;
+    std::vector<float> frameTimes;  // empty: the script does not say
+};
+
 class ScriptedInput : public PointerSource {
 public:
     explicit ScriptedInput(std::vector<PointerAction> actions);
 
+    // A frame of a recording lasts at most this long.
+    static constexpr double kLongestFrame = 3600.0;
     // Parses a script; false with an error naming the file, the entry and what was expected.
+    static bool Parse(const std::string& text, const std::string& fileName, InputRecording& out,
+                      std::string& error);
     static bool Parse(const std::string& text, const std::string& fileName, std::vector<PointerAction>& out,
                       std::string& error);
     // Scripts are read from regular files of at most this size.
     static constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+    static bool Load(const std::filesystem::path& path, InputRecording& out, std::string& error);
     static bool Load(const std::filesystem::path& path, std::vector<PointerAction>& out, std::string& error);
-    static std::string Write(const std::vector<PointerAction>& actions);
+    static std::string Write(const std::vector<PointerAction>& actions,
+                             const std::vector<float>& frameTimes = {});
 
     void Poll(InputSystem& input) override;
     bool Finished() const { return _next >= _actions.size() && !_dragging; }
@@ -47,7 +62,7 @@ private:
     double _dragStart = 0.0, _dragDuration = 0.0;
 };
 
-// Writes down the pointer actions of a run, for replay with ScriptedInput.
+// Writes down the pointer actions and the frame times of a run, for replay with ScriptedInput.
 class InputRecorder {
 public:
     explicit InputRecorder(Engine& engine);
@@ -56,6 +71,7 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     const std::vector<PointerAction>& Actions() const { return _actions; }
+    const std::vector<float>& FrameTimes() const { return _frameTimes; }
     bool Save(const std::filesystem::path& path, std::string& error) const;
 
 private:
@@ -64,6 +80,7 @@ private:
     Engine& _engine;
     Engine::HookId _hook;
     std::vector<PointerAction> _actions;
+    std::vector<float> _frameTimes;
     bool _pressed = false;
 };
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <deque>
 
 #include "platform/core/HeapTuning.h"
 #include "platform/core/Log.h"
@@ -18,8 +19,12 @@ struct GLDevice::Context {
     EGLContext egl = EGL_NO_CONTEXT;
     SDL_Window* window = nullptr;
     SDL_GLContext sdl = nullptr;
+    // Headless: a fence after each presented frame, oldest first.
+    std::deque<GLsync> frames;
 
     ~Context() {
+        for (GLsync fence : frames)
+            glDeleteSync(fence);
         if (sdl) {
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_GL_DeleteContext(sdl);
@@ -178,8 +183,22 @@ GLDevice::GLDevice(std::unique_ptr<Context> context, int width, int height, bool
 GLDevice::~GLDevice() = default;
 
 void GLDevice::Present(GpuId framebuffer, int width, int height) {
-    if (!_context->window)
+    if (!_context->window) {
+        std::deque<GLsync>& frames = _context->frames;
+        if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0))
+            frames.push_back(fence);
+        else
+            glFinish();
+        while (static_cast<int>(frames.size()) > kHeadlessFramesInFlight) {
+            constexpr GLuint64 kPatience = 10'000'000'000;  // ns; a frame that takes longer is waited out
+            if (glClientWaitSync(frames.front(), GL_SYNC_FLUSH_COMMANDS_BIT, kPatience) == GL_TIMEOUT_EXPIRED)
+                glFinish();
+            glDeleteSync(frames.front());
+            frames.pop_front();
+        }
+        _stats.framesInFlight = static_cast<int>(frames.size());
         return;
+    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_context->window, &w, &h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);

@@ -26,6 +26,8 @@ public:
     void DestroyTexture(GpuId texture) override;
     GpuId CreateFramebuffer(GpuId color, GpuId depth) override;
     void DestroyFramebuffer(GpuId framebuffer) override;
+    GpuId CreateMultisampleFramebuffer(int width, int height, int samples, bool depth) override;
+    void ResolveFramebuffer(GpuId from, GpuId to, int width, int height, bool color, bool depth) override;
     GpuId CreateBuffer(GpuBufferKind kind, std::size_t bytes, const void* data, bool dynamic) override;
     void UpdateBuffer(GpuId buffer, GpuBufferKind kind, std::size_t bytes, const void* data) override;
     void DestroyBuffer(GpuId buffer) override;
@@ -54,6 +56,11 @@ private:
     RenderState _state;
     std::unordered_map<GpuId, std::int64_t> _textureBytes;
     std::unordered_map<GpuId, std::int64_t> _bufferBytes;
+    struct Renderbuffers {
+        GpuId color = 0, depth = 0;
+        std::int64_t bytes = 0;
+    };
+    std::unordered_map<GpuId, Renderbuffers> _multisampled;  // by framebuffer: the storage it owns
 };
 
 }  // namespace daub

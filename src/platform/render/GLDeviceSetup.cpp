@@ -24,6 +24,9 @@ void GLDevice::QueryCaps(bool floatTargets) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_caps.maxTextureSize);
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &_caps.maxVertexUniformVectors);
     glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_VECTORS, &_caps.maxFragmentUniformVectors);
+    glGetIntegerv(GL_MAX_SAMPLES, &_caps.maxSamples);
+    for (const char* cpu : {"llvmpipe", "softpipe", "software", "Software"})
+        _caps.softwareRasterizer = _caps.softwareRasterizer || _caps.renderer.find(cpu) != std::string::npos;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }

@@ -175,6 +175,64 @@ void GLDevice::DestroyFramebuffer(GpuId framebuffer) {
     }
     glDeleteFramebuffers(1, &framebuffer);
     --_stats.framebuffers;
+    if (auto it = _multisampled.find(framebuffer); it != _multisampled.end()) {
+        const GLuint storage[2] = {it->second.color, it->second.depth};
+        glDeleteRenderbuffers(2, storage);
+        _stats.textureBytes -= it->second.bytes;
+        _multisampled.erase(it);
+    }
+}
+
+GpuId GLDevice::CreateMultisampleFramebuffer(int width, int height, int samples, bool depth) {
+    if (samples < 2 || samples > _caps.maxSamples || width <= 0 || height <= 0)
+        return 0;
+    Renderbuffers storage;
+    GLuint ids[2] = {0, 0};
+    glGenRenderbuffers(depth ? 2 : 1, ids);
+    glBindRenderbuffer(GL_RENDERBUFFER, ids[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    if (depth) {
+        glBindRenderbuffer(GL_RENDERBUFFER, ids[1]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    storage.color = ids[0];
+    storage.depth = ids[1];
+    storage.bytes = static_cast<std::int64_t>(width) * height * samples * (depth ? 8 : 4);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, storage.color);
+    if (depth)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, storage.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    _boundFramebuffer = fbo;
+    if (status != GL_FRAMEBUFFER_COMPLETE || !gl::CheckErrors("CreateMultisampleFramebuffer")) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "GraphicsDevice: multisampled target incomplete (status 0x%04X)",
+                      status);
+        Log::Warning(buf);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(2, ids);
+        _boundFramebuffer = 0;
+        return 0;
+    }
+    ++_stats.framebuffers;
+    _stats.textureBytes += storage.bytes;
+    _multisampled[fbo] = storage;
+    return fbo;
+}
+
+void GLDevice::ResolveFramebuffer(GpuId from, GpuId to, int width, int height, bool color, bool depth) {
+    const GLbitfield mask = (color ? GL_COLOR_BUFFER_BIT : 0u) | (depth ? GL_DEPTH_BUFFER_BIT : 0u);
+    if (!mask)
+        return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, mask, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+    gl::CheckErrors("ResolveFramebuffer");
 }
 
 GpuId GLDevice::CreateBuffer(GpuBufferKind kind, std::size_t bytes, const void* data, bool dynamic) {

@@ -65,7 +65,7 @@ bool Graphics::ReadPixels(RenderTexture& source, const RectInt& rect, std::vecto
         DrawBlitNow(depth, nullptr, -1);
         return ReadPixels(colour, rect, out);
     }
-    const GpuId framebuffer = source.GpuFramebuffer();
+    const GpuId framebuffer = source.GpuResolvedFramebuffer();
     if (framebuffer == 0)
         return false;
     const std::size_t n = static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height);

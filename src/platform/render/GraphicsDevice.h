@@ -27,6 +27,8 @@ struct DeviceCaps {
     int maxTextureSize = 0;
     int maxVertexUniformVectors = 0;
     int maxFragmentUniformVectors = 0;
+    int maxSamples = 0;               // multisampled render targets; below 2 there are none
+    bool softwareRasterizer = false;  // the CPU draws: each sample costs the frame time
 };
 
 struct DeviceStats {
@@ -37,6 +39,7 @@ struct DeviceStats {
     int framebuffers = 0;
     int programs = 0;
     std::uint64_t drawCalls = 0;
+    int framesInFlight = 0;  // headless: presented frames the GPU may still be drawing
     std::int64_t TotalBytes() const { return textureBytes + bufferBytes; }
 };
 
@@ -153,6 +156,12 @@ public:
     // A framebuffer over a colour and/or a depth texture (either may be zero).
     virtual GpuId CreateFramebuffer(GpuId color, GpuId depth) = 0;
     virtual void DestroyFramebuffer(GpuId framebuffer) = 0;
+    // A multisampled framebuffer over storage of its own (8-bit colour, and 24-bit depth when asked),
+    // freed with it; zero where the GPU cannot. Drawn into, it is read through ResolveFramebuffer.
+    virtual GpuId CreateMultisampleFramebuffer(int width, int height, int samples, bool depth) = 0;
+    // Averages the samples of a multisampled framebuffer into a plain one of the same size: its colour
+    // and/or depth (one sample's depth: depth does not average).
+    virtual void ResolveFramebuffer(GpuId from, GpuId to, int width, int height, bool color, bool depth) = 0;
     virtual GpuId CreateBuffer(GpuBufferKind kind, std::size_t bytes, const void* data, bool dynamic) = 0;
     virtual void UpdateBuffer(GpuId buffer, GpuBufferKind kind, std::size_t bytes, const void* data) = 0;
     virtual void DestroyBuffer(GpuId buffer) = 0;
@@ -174,7 +183,10 @@ public:
     virtual void ClearFramebuffer(GpuId framebuffer, bool color, bool depth) = 0;
     // Reads RGBA from the framebuffer's colour attachment, rows bottom up: bytes or floats.
     virtual bool ReadPixels(GpuId framebuffer, const RectInt& rect, bool asFloat, void* out) = 0;
-    // Shows a frame that was drawn into `framebuffer` (the windowed device; others do nothing).
+    // Shows a frame that was drawn into `framebuffer` (the windowed device). The headless device shows
+    // nothing but waits until at most kHeadlessFramesInFlight frames are unfinished: nothing else makes it
+    // wait, and a software rasterizer would queue frame after frame, memory and all.
+    static constexpr int kHeadlessFramesInFlight = 2;
     virtual void Present(GpuId framebuffer, int width, int height) = 0;
     // The window's drawable size; the headless and null devices report their fixed size.
     virtual void DrawableSize(int& width, int& height) const = 0;

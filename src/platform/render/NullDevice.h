@@ -19,6 +19,8 @@ public:
     void DestroyTexture(GpuId texture) override;
     GpuId CreateFramebuffer(GpuId color, GpuId depth) override;
     void DestroyFramebuffer(GpuId framebuffer) override;
+    GpuId CreateMultisampleFramebuffer(int, int, int, bool) override { return 0; }
+    void ResolveFramebuffer(GpuId, GpuId, int, int, bool, bool) override {}
     GpuId CreateBuffer(GpuBufferKind kind, std::size_t bytes, const void* data, bool dynamic) override;
     void UpdateBuffer(GpuId buffer, GpuBufferKind kind, std::size_t bytes, const void* data) override;
     void DestroyBuffer(GpuId buffer) override;

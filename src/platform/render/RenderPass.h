@@ -53,7 +53,8 @@ struct DrawingSettings {
 struct CameraData {
     Camera* camera = nullptr;
     RenderView view;
-    // The camera's colour target: its size, format and depth bits.
+    // The camera's colour target: its size, format and depth bits; one sample, as the passes' own
+    // targets made from it need no multisampling of the camera's.
     RenderTextureDescriptor targetDescriptor;
     // Names the camera's colour target in command buffers.
     RenderTargetIdentifier colorTarget{BuiltinRenderTextureType::CameraTarget};

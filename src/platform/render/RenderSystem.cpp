@@ -97,8 +97,11 @@ Light* RenderSystem::MainLight() const {
 
 std::shared_ptr<RenderTexture> RenderSystem::ScreenTarget() {
     const int w = Screen::Width(), h = Screen::Height();
-    if (!_screen || _screen->Width() != w || _screen->Height() != h) {
-        _screen = std::make_shared<RenderTexture>(w, h, 24);
+    if (!_screen || _screen->Width() != w || _screen->Height() != h ||
+        _screen->Descriptor().antiAliasing != _screenAntiAliasing) {
+        RenderTextureDescriptor screen{w, h, RenderTextureFormat::ARGB32, 24};
+        screen.antiAliasing = _screenAntiAliasing;
+        _screen = std::make_shared<RenderTexture>(screen);
         _screen->SetName("Screen");
         _screen->Create();
     }
@@ -209,15 +212,18 @@ void RenderSystem::Render() {
         data.view = camera->View();
         std::shared_ptr<RenderTexture> target = camera->TargetTexture();
         data.rendersToScreen = !target;
-        if (!target)
+        if (!target) {
             target = ScreenTarget();
+            ++_stats.screenCameras;
+        }
         data.targetDescriptor = target->Descriptor();
+        data.targetDescriptor.antiAliasing = 1;
         _pipeline.RenderCamera(data, target, _visible);
     }
     if (draws) {
         DrawOverlays();
         const auto screen = ScreenTarget();
-        device->Present(screen->GpuFramebuffer(), screen->Width(), screen->Height());
+        device->Present(screen->GpuResolvedFramebuffer(), screen->Width(), screen->Height());
     }
     _pipeline.EndFrame();
     _stats.drawCalls = (device ? device->Stats().drawCalls : 0) - drawCallsBefore;

@@ -21,6 +21,7 @@ class Renderer;
 
 struct RenderFrameStats {
     int cameras = 0;
+    int screenCameras = 0;  // drew into the screen: the frame has a picture
     int visibleRenderers = 0;
     std::uint64_t drawCalls = 0;
 };
@@ -43,6 +44,10 @@ public:
 
     // The screen: what cameras without a target texture draw into (sized as Screen).
     std::shared_ptr<RenderTexture> ScreenTarget();
+    // Samples per pixel the screen asks for (1, the default, draws one); the screen is made again when
+    // it changes. The screen's Samples() tell what the GPU gave.
+    void SetScreenAntiAliasing(int samples) { _screenAntiAliasing = samples < 1 ? 1 : samples; }
+    int ScreenAntiAliasing() const { return _screenAntiAliasing; }
 
     const Color& AmbientLight() const { return _ambient; }
     void SetAmbientLight(const Color& c) { _ambient = c; }
@@ -77,6 +82,7 @@ private:
     Engine::HookId _hook = 0;
     Event<Scene&>::Id _sceneLoaded = 0;
     RenderPipeline _pipeline;
+    int _screenAntiAliasing = 1;
     std::vector<Renderer*> _renderers;
     std::vector<Camera*> _cameras;
     bool _camerasSorted = true;

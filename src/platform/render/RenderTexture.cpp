@@ -145,6 +145,9 @@ bool RenderTexture::Create() {
 }
 
 void RenderTexture::Release() {
+    _multisampled.Release();
+    _samples = 1;
+    _colorStale = _depthStale = false;
     _framebuffer.Release();
     _color.Release();
     _depth.Release();
@@ -157,6 +160,9 @@ bool RenderTexture::EnsureGpu() {
         return false;
     if (!device || _framebuffer.Get() != 0)
         return device != nullptr;
+    _multisampled.Release();
+    _samples = 1;
+    _colorStale = _depthStale = false;
     _color.Release();
     _depth.Release();
     const RenderTextureFormat resolved = Resolve(_desc.colorFormat, device->Caps());
@@ -190,7 +196,26 @@ bool RenderTexture::EnsureGpu() {
     }
     // Made blank without disturbing a draw that is being set up against another target.
     device->ClearFramebuffer(_framebuffer.Get(), HasColor(), HasDepth());
+    const int samples = std::min(_desc.antiAliasing, device->Caps().maxSamples);
+    if (samples >= 2 && HasColor() && _format == RenderTextureFormat::ARGB32) {
+        _multisampled.Reset(device->CreateMultisampleFramebuffer(_width, _height, samples, HasDepth()));
+        if (_multisampled.Get() != 0) {
+            _samples = samples;
+            device->ClearFramebuffer(_multisampled.Get(), true, HasDepth());
+        }
+    }
     return true;
+}
+
+void RenderTexture::ResolveSamples(bool color, bool depth) {
+    color = color && _colorStale;
+    depth = depth && _depthStale && HasDepth();
+    if (!color && !depth)
+        return;
+    GraphicsDevice::Current()->ResolveFramebuffer(_multisampled.Get(), _framebuffer.Get(), _width, _height,
+                                                  color, depth);
+    _colorStale = _colorStale && !color;
+    _depthStale = _depthStale && !depth;
 }
 
 GpuFormat RenderTexture::SampledFormat() const {
@@ -200,17 +225,33 @@ GpuFormat RenderTexture::SampledFormat() const {
 GpuId RenderTexture::GpuTexture() {
     if (!EnsureGpu())
         return 0;
+    ResolveSamples(HasColor(), !HasColor());
     GpuId id = HasColor() ? _color.Get() : _depth.Get();
     SyncSampling(id);
     return id;
 }
 
 GpuId RenderTexture::GpuDepthTexture() {
-    return EnsureGpu() ? _depth.Get() : 0;
+    if (!EnsureGpu())
+        return 0;
+    ResolveSamples(false, true);
+    return _depth.Get();
 }
 
 GpuId RenderTexture::GpuFramebuffer() {
-    return EnsureGpu() ? _framebuffer.Get() : 0;
+    if (!EnsureGpu())
+        return 0;
+    if (_multisampled.Get() == 0)
+        return _framebuffer.Get();
+    _colorStale = _depthStale = true;
+    return _multisampled.Get();
+}
+
+GpuId RenderTexture::GpuResolvedFramebuffer() {
+    if (!EnsureGpu())
+        return 0;
+    ResolveSamples(true, false);
+    return _framebuffer.Get();
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& descriptor,

@@ -13,6 +13,9 @@ struct RenderTextureDescriptor {
     int height = 0;
     RenderTextureFormat colorFormat = RenderTextureFormat::ARGB32;
     int depthBufferBits = 0;  // 0 (none), 16 or 24; every depth buffer is stored with 24 bits
+    // Samples per pixel wanted for 8-bit colour targets: smooth edges where the GPU multisamples (capped
+    // at what it offers); 1 or any other format draws one sample.
+    int antiAliasing = 1;
     friend bool operator==(const RenderTextureDescriptor&, const RenderTextureDescriptor&) = default;
 };
 
@@ -38,9 +41,17 @@ public:
     void Release();
     bool IsCreated() const { return _created; }
 
-    GpuId GpuTexture() override;  // the colour, or the depth of a depth-only texture
+    // Samples per pixel in use once created: 1 unless antiAliasing asked for more and the GPU gave them.
+    int Samples() const { return _samples; }
+
+    // The colour, or the depth of a depth-only texture; a multisampled texture's samples are averaged
+    // into it first when drawn since.
+    GpuId GpuTexture() override;
     GpuId GpuDepthTexture();
+    // The framebuffer to draw into (the multisampled one when there is one).
     GpuId GpuFramebuffer();
+    // The framebuffer of the plain textures with the colour up to date: the one to read pixels from.
+    GpuId GpuResolvedFramebuffer();
 
     // Pooled textures for passes within a frame; a released one is reused by the next request
     // with the same descriptor and freed after some frames unused.
@@ -61,6 +72,7 @@ protected:
 
 private:
     bool EnsureGpu();
+    void ResolveSamples(bool color, bool depth);
 
     RenderTextureDescriptor _desc;
     RenderTextureFormat _format;
@@ -68,6 +80,10 @@ private:
     GpuHandle _color{GpuKind::Texture};
     GpuHandle _depth{GpuKind::Texture};
     GpuHandle _framebuffer{GpuKind::Framebuffer};
+    GpuHandle _multisampled{GpuKind::Framebuffer};
+    int _samples = 1;
+    // Drawn into the multisampled framebuffer since its colour / depth were last resolved.
+    bool _colorStale = false, _depthStale = false;
 };
 
 }  // namespace daub

@@ -130,12 +130,54 @@ TEST(ScriptedInputParseTest, BadScriptsNameTheEntryAndWhatWasExpected) {
                 "s.json: actions[1].x: expected a number from 0 to 1"},
             Case{R"({"actions": [{"time": -1, "type": "release"}]})",
                  "s.json: actions[0].time: expected a number from 0 to 1e+07"},
+            Case{R"({"actions": [], "frameTimes": 0.02})",
+                 "s.json: frameTimes: expected an array of seconds"},
+            Case{R"({"actions": [], "frameTimes": [0.02, 3600.001]})",
+                 "s.json: frameTimes[1]: expected a number from 0 to 3600"},
+            Case{R"({"actions": [], "frameTimes": [-0.001]})",
+                 "s.json: frameTimes[0]: expected a number from 0 to 3600"},
+            Case{R"({"actions": [], "frameTimes": [0.02, "0.02"]})",
+                 "s.json: frameTimes[1]: expected a number from 0 to 3600"},
         }) {
         std::vector<PointerAction> actions;
         std::string error;
         EXPECT_FALSE(ScriptedInput::Parse(c.text, "s.json", actions, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A recording keeps each frame's real time exactly; a script without them (written by hand, or recorded
+// before they were kept) still reads.
+TEST_F(InputTest, RecordingsKeepTheFrameTimesAndOldScriptsStillRead) {
+    TempDir dir;
+    const std::vector<float> times = {0.021f, 0.0271f, 0.0f, 1.0f / 60.0f, 0.3333f, 0.019f};
+    {
+        InputRecorder recorder(engine);
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (i == 1)
+                input.Push({PointerEventKind::Press, {20, 40}});
+            engine.Step(times[i]);
+        }
+        EXPECT_EQ(recorder.FrameTimes(), times);
+        std::string error;
+        ASSERT_TRUE(recorder.Save(dir.Path() / "run.json", error)) << error;
+    }
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::Load(dir.Path() / "run.json", recording, error)) << error;
+    EXPECT_EQ(recording.frameTimes, times);  // bit for bit: a replay sums the same real time
+    ASSERT_EQ(recording.actions.size(), 1u);
+    EXPECT_EQ(recording.actions[0].type, PointerActionType::Press);
+
+    const std::string old = R"({"actions": [{"time": 1.5, "type": "press", "x": 0.25, "y": 0.5}]})";
+    ASSERT_TRUE(ScriptedInput::Parse(old, "old.json", recording, error)) << error;
+    EXPECT_TRUE(recording.frameTimes.empty());
+    ASSERT_EQ(recording.actions.size(), 1u);
+    EXPECT_DOUBLE_EQ(recording.actions[0].time, 1.5);
+    ASSERT_TRUE(
+        ScriptedInput::Parse(R"({"actions": [], "frameTimes": [3600]})", "edge.json", recording, error))
+        << error;
+    EXPECT_EQ(recording.frameTimes, std::vector<float>{3600.0f});
 }
 
 // Files that never end or never open are refused at once instead of filling memory or blocking.
@@ -153,7 +195,8 @@ TEST(ScriptedInputLoadTest, OnlyRegularScriptsOfBoundedSizeAreRead) {
         std::string error;
     } cases[] = {
         {"/dev/zero", "/dev/zero: cannot be read (cannot read /dev/zero: it is not a regular file)"},
-        {fifo, fifo.string() + ": cannot be read (cannot read " + fifo.string() + ": it is not a regular file)"},
+        {fifo,
+         fifo.string() + ": cannot be read (cannot read " + fifo.string() + ": it is not a regular file)"},
         {big, big.string() + ": cannot be read (cannot read " + big.string() + ": larger than 16 MiB)"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The devices: one per process, headless, null and windowed, and resources made before a device.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "RenderFixture.h"
@@ -55,6 +56,24 @@ TEST_F(DeviceTest, OneDeviceAtATimeAndTheHeadlessOneSetsTheScreenSize) {
     auto second = GraphicsDevice::CreateNull(20, 30);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->Serial(), 0u);
+}
+
+// Nothing shows a headless frame, so the device itself waits: the frames it has handed over and not seen
+// finished stay at the bound however many are drawn, and each one is still complete.
+TEST_F(DeviceTest, TheHeadlessDeviceKeepsAtMostTwoFramesInFlight) {
+    auto device = GraphicsDevice::CreateHeadless({64, 96});
+    ASSERT_NE(device, nullptr);
+    MainCamera();
+    Quad(MakeQuad(1.0f), UnlitMaterial(Color::Blue()));
+    Step();
+    EXPECT_EQ(device->Stats().framesInFlight, 1);
+    Step();
+    EXPECT_EQ(device->Stats().framesInFlight, GraphicsDevice::kHeadlessFramesInFlight);
+    for (int frame = 0; frame < 12; ++frame) {
+        Step();
+        ASSERT_EQ(device->Stats().framesInFlight, GraphicsDevice::kHeadlessFramesInFlight) << frame;
+    }
+    EXPECT_TRUE(Near(Centre(), Color::Blue())) << ToString(Centre());
 }
 
 TEST_F(DeviceTest, ResourcesMadeBeforeTheDeviceOrUnderAnEarlierOneAreCreatedOnFirstUse) {
@@ -115,6 +134,11 @@ TEST_F(DeviceTest, AWindowedDeviceRendersToTheScreenAndPresentsToTheWindow) {
         MainCamera();
         Quad(MakeQuad(1.0f), UnlitMaterial(Color::Red()));
         Step(2);
+        EXPECT_TRUE(Near(Centre(), Color::Red()));
+        // A multisampled screen is averaged before it goes to the window.
+        RenderSystem::Get().SetScreenAntiAliasing(4);
+        Step(2);
+        EXPECT_EQ(RenderSystem::Get().ScreenTarget()->Samples(), std::min(4, device->Caps().maxSamples));
         EXPECT_TRUE(Near(Centre(), Color::Red()));
         EXPECT_EQ(log.Count(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
     }

@@ -50,6 +50,31 @@ TEST_F(LightingTest, LitCubeAppearsWhereWorldToScreenPointsWithItsLitAndShadedSi
     }
 }
 
+// Two faces of a box turned 30 degrees to the light are both lit, and the one that faces the light less
+// is darker: props do not read as one flat colour.
+TEST_F(LightingTest, LitFacesDimAsTheyTurnFromTheLight) {
+    const Color albedo(0.6f, 0.5f, 0.4f, 1.0f);
+    Camera& camera = MakeCamera({0.3f, 0.6f, -4});
+    camera.GetTransform().LookAt({0, 0, 0});
+    MeshRenderer& cube = MakeRenderer("Cube", MakeCube(1.0f), LitMaterial(albedo));
+    cube.GetTransform().SetEulerAngles({0, 30, 0});
+    Step();
+    // The light shines along +Z: the face that was -Z now meets it at 30 degrees, one of the side faces
+    // (the one turned towards -Z, and the camera) at 60.
+    const Quaternion turn = cube.GetTransform().Rotation();
+    const Vector3 towards = turn * Vector3(0, 0, -0.5f);
+    Vector3 aside = turn * Vector3(-0.5f, 0, 0);
+    if (aside.z > 0.0f)
+        aside = -aside;
+    // Half way between the face's centre and its edge, so that no pixel of another face is read.
+    const Color near = ScreenPixelAt(camera, towards + aside * 0.5f);
+    const Color far = ScreenPixelAt(camera, aside + towards * 0.5f);
+    const Color shadow = albedo * 0.2f;
+    EXPECT_GT(far.r, shadow.r + 0.2f) << ToString(far) << " is lit";
+    EXPECT_GT(near.r, far.r * 1.1f) << ToString(near) << " against " << ToString(far);
+    EXPECT_LT(near.r, albedo.r - 0.01f) << ToString(near) << " is below the full light";
+}
+
 TEST_F(LightingTest, WithoutALightOnlyTheAmbientColourLights) {
     Named("Sun")->SetActive(false);
     Camera& camera = MakeCamera({0, 0, -3});
