@@ -1,6 +1,7 @@
 #include "app/daub/GameRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "app/daub/OutcomeWatcher.h"
 #include "app/daub/OutputChecks.h"
 #include "app/daub/Platform.h"
+#include "app/daub/RunStats.h"
 #include "app/daub/TimeControls.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
@@ -140,6 +142,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         // Nobody is at the controls of a headless or scripted run: the runner presses the menu's button.
         const bool advance = options.until == StopCondition::None && scripted.has_value();
         MenuPresser presser(run);
+        RunStats stats;
 
         run.Scenes().SetBuildList(std::move(content.scenes));
         run.Scenes().RequestLoad(0);
@@ -154,9 +157,11 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             if (requests.togglePause)
                 time.TogglePause();
 
+            stats.BeginFrame();
             run.Step(platform->NextFrameSeconds());
             const long frame = static_cast<long>(clock.frameCount);
             outputs.AfterFrame(frame, err);
+            stats.EndFrame(frame);
 
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {
@@ -166,6 +171,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                     break;
                 }
                 out << DescribeOutcome(outcome) << "\n";
+                if (options.stats)
+                    out << stats.TakeLevelLine(outcome.level) << "\n";
                 out.flush();  // a watcher of a piped run sees each outcome as it comes
                 if (advance)
                     presser.Expect(outcome.kind);
@@ -186,6 +193,12 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         }
 
         report.frames = static_cast<long>(clock.frameCount);
+        if (options.stateHash) {
+            char hash[64];
+            std::snprintf(hash, sizeof hash, "state hash: %016llx after %ld frames",
+                          static_cast<unsigned long long>(WorldStateHash()), report.frames);
+            out << hash << "\n";
+        }
         report.summary = verdict.Summary(reason, watcher.Level(), report.frames, clock.realTime);
         report.exitCode = verdict.ExitCode(reason);
         if (recorder && !recorder->Save(options.recordPath, error))

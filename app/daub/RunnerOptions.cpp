@@ -47,6 +47,8 @@ std::string RunnerUsage() {
            "  --frame-time SECONDS    fixed frame time (default 1/60 headless; a window uses it when given)\n"
            "  --size WxH              screen size (default 540x960)\n"
            "  --debug-overlay         show the debug overlay\n"
+           "  --stats                 after each outcome: the slowest frame and the resident memory\n"
+           "  --state-hash            at the end: a hash of every transform and body, for replays\n"
            "  daub validate [folder]  check the content files without running the game\n"
            "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
            "to\n"
@@ -85,6 +87,10 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.mode = RunMode::Window;
         } else if (arg == "--headless") {
             options.mode = RunMode::Headless;
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else if (arg == "--state-hash") {
+            options.stateHash = true;
         } else if (arg == "--debug-overlay") {
             options.debugOverlay = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -25,6 +25,8 @@ struct RunnerOptions {
     int width = 540;
     int height = 960;
     bool debugOverlay = false;
+    bool stats = false;      // a line of frame time and memory figures after each outcome
+    bool stateHash = false;  // the hash of the world's state at the end
     bool showHelp = false;
 };
 

@@ -1,0 +1,85 @@
+#include "app/daub/RunStats.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace daub::app {
+
+void RunStats::EndFrame(long frame) {
+    // The first frame carries the start-up (the first level's load, shader builds) and is not counted.
+    if (frame <= 1)
+        return;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count();
+    if (ms > _levelSlowest) {
+        _levelSlowest = ms;
+        _levelSlowestFrame = frame;
+    }
+    if (ms > _runSlowest)
+        _runSlowest = ms;
+}
+
+std::string RunStats::TakeLevelLine(int level) {
+    char line[192];
+    std::snprintf(
+        line, sizeof line,
+        "stats: level %d, slowest frame %.1f ms (frame %ld), resident %.1f MiB, slowest of the run %.1f ms",
+        level, _levelSlowest, _levelSlowestFrame, static_cast<double>(ResidentKiB()) / 1024.0, _runSlowest);
+    _levelSlowest = 0.0;
+    _levelSlowestFrame = 0;
+    return line;
+}
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+namespace {
+
+// FNV-1a over the bytes of each value.
+struct Hasher {
+    std::uint64_t value = 1469598103934665603ull;
+    void Bytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    void Text(std::string_view text) { Bytes(text.data(), text.size()); }
+    void Vector(const Vector3& v) {
+        const float xyz[3] = {v.x, v.y, v.z};
+        Bytes(xyz, sizeof xyz);
+    }
+    void Rotation(const Quaternion& q) {
+        const float xyzw[4] = {q.x, q.y, q.z, q.w};
+        Bytes(xyzw, sizeof xyzw);
+    }
+};
+
+}  // namespace
+
+std::uint64_t WorldStateHash() {
+    Hasher hash;
+    for (const Transform* transform : FindObjectsOfType<Transform>(true)) {
+        hash.Text(transform->GetGameObject().Name());
+        hash.Vector(transform->Position());
+        hash.Rotation(transform->Rotation());
+    }
+    for (const Rigidbody* body : FindObjectsOfType<Rigidbody>(true)) {
+        hash.Vector(body->Velocity());
+        hash.Vector(body->AngularVelocity());
+    }
+    return hash.value;
+}
+
+}  // namespace daub::app
