@@ -2,7 +2,8 @@
 # Plays level after level in one headless process for N minutes, twice: under the dev preset (the
 # sanitizers: reports and leaks at exit must be 0) and on the release build (resident memory per level must
 # stay flat after level 5; no frame, level loads included, at or above 700 ms after the start-up frame).
-#   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH]
+#   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN]
+# --daub plays that binary (built with the one --preset given) instead of building the preset.
 # The player: taps on a fixed rhythm through the scripted input of the runner. DRIVER=bot switches to the
 # runner's bot once it has one (the only change needed here).
 set -euo pipefail
@@ -11,18 +12,20 @@ minutes=1
 presets=(dev release)
 size=540x960
 DRIVER=${DRIVER:-taps}
+given=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=$2; shift 2 ;;
     --preset) [ "$2" = both ] && presets=(dev release) || presets=("$2"); shift 2 ;;
     --size) size=$2; shift 2 ;;
+    --daub) given=$2; shift 2 ;;
     *) echo "soak.sh: unknown option '$1' (see the head of the script)" >&2; exit 2 ;;
   esac
 done
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 DAUB_ASSETS="$root/assets"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Each run's whole output stays in build/soak/<preset>.log.
+# Each run's whole output stays in build/soak/<preset>-<size>.log.
 frame_time=0.0166667
 status=0
 
@@ -46,9 +49,13 @@ PY
 }
 
 for preset in "${presets[@]}"; do
-  cmake --preset "$preset" -S "$root" >/dev/null
-  cmake --build "$root/build/$preset" --target daub -j"${SOAK_BUILD_JOBS:-4}" >/dev/null
-  daub="$root/build/$preset/app/daub/daub"
+  if [ -n "$given" ]; then
+    daub=$given
+  else
+    cmake --preset "$preset" -S "$root" >/dev/null
+    cmake --build "$root/build/$preset" --target daub -j"${SOAK_BUILD_JOBS:-4}" >/dev/null
+    daub="$root/build/$preset/app/daub/daub"
+  fi
   # How many frames fill the minutes: a short run of this build on this machine tells its pace.
   start=$(date +%s.%N)
   "$daub" --headless --frames 300 --size "$size" --data-dir "$work/pace" $(driver_args 10) >/dev/null 2>&1 || true
@@ -57,7 +64,7 @@ for preset in "${presets[@]}"; do
   seconds=$(python3 -c "print($frames * $frame_time + 5)")
   rm -rf "$work/data"
   mkdir -p "$root/build/soak"
-  log="$root/build/soak/$preset.log"
+  log="$root/build/soak/$preset-$size.log"
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=0:${ASAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=0:${UBSAN_OPTIONS:-}"
   began=$(date +%s)

@@ -13,5 +13,7 @@ ctest --preset dev
 # The tests ran under gcc with the sanitizers above; clang adds its own warnings, so it only builds.
 cmake --preset clang
 cmake --build --preset clang
+# Every loader fuzzed for a few seconds under clang's libFuzzer and the sanitizers (fuzz/run.sh for longer).
+fuzz/run.sh --seconds 5 all
 # The browser build, played in headless Chromium.
 scripts/web-test.sh
