@@ -1,11 +1,30 @@
-// The GPU cost of one texture-space paint hit on the headless device: per material a draw of the
-// sub-mesh into a 1024x1024 target and two full-target copies (one plain, one through a material).
+// The GPU cost of texture-space paint on the headless device. BM_PaintHitPerMaterial: one draw of a
+// sub-mesh into a 1024x1024 target and two full-target copies. BM_PaintPaths: the painter's literal
+// and default passes on the same 1,000 hits over a skinned stand-in enemy with two materials, medians
+// per hit (each hit flushed on its own), 50 hits in one frame (one flush), and the median frame of
+// level 1 in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include "content_types/ContentTypes.h"
+#include "paint/Paintable.h"
+#include "paint/PaintingManager.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/math/Math.h"
+#include "platform/math/Random.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Prefabs.h"
+#include "platform/scene/SceneFile.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -131,6 +150,257 @@ void BM_PaintHitPerMaterial(benchmark::State& state) {
 }
 // Triangles of the painted sub-mesh: 2 * n * n.
 BENCHMARK(BM_PaintHitPerMaterial)->Arg(16)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stand-in for the enemy until the humanoid builder lands: 1.8 m tall, a tube per limb in its own
+// strip of the texture layout (the seam column doubled), the head as the second material.
+struct Limb {
+    int parent;
+    Vector3 local, extent;
+    float radius;
+};
+const Limb kLimbs[] = {
+    {-1, {0, 1.0f, 0}, {0, 0.2f, 0}, 0.16f},   {0, {0, 0.2f, 0}, {0, 0.2f, 0}, 0.15f},
+    {1, {0, 0.2f, 0}, {0, 0.25f, 0}, 0.17f},   {2, {0, 0.25f, 0}, {0, 0.25f, 0}, 0.12f},
+    {2, {0.2f, 0.05f, 0}, {0.3f, 0, 0}, 0.06f}, {4, {0.3f, 0, 0}, {0.3f, 0, 0}, 0.05f},
+    {2, {-0.2f, 0.05f, 0}, {-0.3f, 0, 0}, 0.06f}, {6, {-0.3f, 0, 0}, {-0.3f, 0, 0}, 0.05f},
+    {0, {0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f}, {8, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
+    {0, {-0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f}, {10, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
+};
+constexpr int kLimbCount = static_cast<int>(sizeof kLimbs / sizeof kLimbs[0]);
+
+Vector3 LimbStart(int b) {
+    Vector3 p(0.0f);
+    for (; b >= 0; b = kLimbs[b].parent)
+        p += kLimbs[b].local;
+    return p;
+}
+
+std::shared_ptr<Mesh> StandInEnemy() {
+    constexpr int kSides = 16, kRings = 12;
+    std::vector<Vector3> v, n;
+    std::vector<Vector2> uv;
+    std::vector<BoneWeight> w;
+    std::vector<std::uint32_t> body, head;
+    for (int b = 0; b < kLimbCount; ++b) {
+        const Limb& limb = kLimbs[b];
+        const Vector3 axis = Vec3::Normalized(limb.extent);
+        const Vector3 side = std::fabs(axis.y) > 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+        const Vector3 a = Vec3::Normalized(glm::cross(axis, side)), c = glm::cross(axis, a);
+        const auto base = static_cast<std::uint32_t>(v.size());
+        for (int r = 0; r <= kRings; ++r)
+            for (int s = 0; s <= kSides; ++s) {
+                const float t = static_cast<float>(r) / kRings, angle = 2.0f * Mathf::Pi * static_cast<float>(s) / kSides;
+                const Vector3 dir = a * std::cos(angle) + c * std::sin(angle);
+                v.push_back(LimbStart(b) + limb.extent * t + dir * limb.radius);
+                n.push_back(dir);
+                uv.push_back({(static_cast<float>(b) + 0.05f + 0.9f * static_cast<float>(s) / kSides) / kLimbCount,
+                              0.02f + 0.96f * t});
+                BoneWeight bw;
+                bw.boneIndex = {b, std::max(limb.parent, 0), 0, 0};
+                const float blend = limb.parent >= 0 && t < 0.2f ? 0.5f - t * 2.5f : 0.0f;
+                bw.weight = {1.0f - blend, blend, 0, 0};
+                w.push_back(bw);
+            }
+        auto& tris = b == 3 ? head : body;
+        for (int r = 0; r < kRings; ++r)
+            for (int s = 0; s < kSides; ++s) {
+                const auto i0 = base + static_cast<std::uint32_t>(r * (kSides + 1) + s), j0 = i0 + kSides + 1;
+                tris.insert(tris.end(), {i0, j0 + 1, j0, i0, i0 + 1, j0 + 1});
+            }
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(v);
+    mesh->SetNormals(n);
+    mesh->SetUVs(0, uv);
+    mesh->SetTriangles(body, 0);
+    mesh->SetTriangles(head, 1);
+    mesh->SetBoneWeights(w);
+    std::vector<Matrix4x4> bind;
+    for (int b = 0; b < kLimbCount; ++b)
+        bind.push_back(glm::inverse(TRS(LimbStart(b), IdentityRotation(), Vector3(1.0f))));
+    mesh->SetBindPoses(bind);
+    return mesh;
+}
+
+Paintable& MakeEnemy(const std::string& name, const std::shared_ptr<Mesh>& mesh) {
+    GameObject& root = CreateGameObject(name);
+    std::vector<Ref<Transform>> bones;
+    std::vector<Transform*> placed;
+    for (int b = 0; b < kLimbCount; ++b) {
+        GameObject& bone = CreateGameObject(name + " bone", kLimbs[b].parent >= 0 ? placed[static_cast<std::size_t>(kLimbs[b].parent)] : &root.GetTransform());
+        bone.GetTransform().SetLocalPosition(kLimbs[b].local);
+        placed.push_back(&bone.GetTransform());
+        bones.emplace_back(&bone.GetTransform());
+    }
+    placed[4]->SetLocalRotation(Quat::Euler(0, 0, -40));  // a pose off the bind pose
+    placed[9]->SetLocalRotation(Quat::Euler(30, 0, 0));
+    GameObject& body = CreateGameObject(name + " body", &root.GetTransform());
+    auto& renderer = body.AddComponent<SkinnedMeshRenderer>();
+    renderer.SetSharedMesh(mesh);
+    renderer.SetBones(bones);
+    renderer.SetSharedMaterials({Material::Create("Daub/PaintableLit"), Material::Create("Daub/PaintableLit")});
+    auto& paintable = body.AddComponent<Paintable>();
+    paintable._renderer = &renderer;
+    return paintable;
+}
+
+struct Hit {
+    Vector3 point;
+    float radius;
+    Color color;
+};
+
+// Uniform over the posed surface by area; radii as the particle painter draws them by default.
+std::vector<Hit> SurfaceHits(Renderer& renderer, int count) {
+    const Mesh* mesh = nullptr;
+    const std::vector<Vector3>* positions = nullptr;
+    Matrix4x4 toWorld(1.0f);
+    std::vector<Hit> hits;
+    if (!renderer.DrawnVertices(mesh, positions, toWorld))
+        return hits;
+    std::vector<std::uint32_t> tris;
+    for (int s = 0; s < mesh->SubMeshCount(); ++s)
+        tris.insert(tris.end(), mesh->Triangles(s).begin(), mesh->Triangles(s).end());
+    auto at = [&](std::size_t i) { return Vector3(toWorld * Vector4((*positions)[tris[i]], 1.0f)); };
+    std::vector<float> cumulative;
+    float total = 0.0f;
+    for (std::size_t t = 0; t < tris.size(); t += 3) {
+        total += glm::length(glm::cross(at(t + 1) - at(t), at(t + 2) - at(t)));
+        cumulative.push_back(total);
+    }
+    for (int i = 0; i < count; ++i) {
+        const float pick = Random::Range(0.0f, total);
+        const std::size_t t = static_cast<std::size_t>(
+            std::lower_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin());
+        float u = Random::Value(), v = Random::Value();
+        if (u + v > 1.0f)
+            u = 1.0f - u, v = 1.0f - v;
+        const Vector3 a = at(t * 3), b = at(t * 3 + 1), c = at(t * 3 + 2);
+        hits.push_back({a + (b - a) * u + (c - a) * v, Random::Range(0.05f, 0.2f),
+                        Color(Random::Value(), Random::Value(), Random::Value(), 1.0f)});
+    }
+    return hits;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The GPU has finished everything queued once a texel of `texture` is back.
+void Sync(const std::shared_ptr<RenderTexture>& texture) {
+    std::vector<Color> pixel;
+    if (texture)
+        Graphics::ReadPixels(*texture, {0, 0, 1, 1}, pixel);
+}
+
+// Median frame of level 1 played headless at 1/60 s, with the first tap that starts it.
+double LevelOneMedianFrame(int frames) {
+    Engine engine;
+    ComponentRegistry& registry = ComponentRegistry::Of(engine);
+    RegisterContentTypes(registry);
+    std::vector<SceneEntry> scenes;
+    std::vector<std::string> errors;
+    if (!BuildList::Load("build.json", registry, scenes, errors) || scenes.size() < 2)
+        return 0.0;
+    RenderSystem& render = engine.Service<RenderSystem>();
+    ScriptedInput input({{0.5, PointerActionType::Press, {0.5f, 0.5f}, 0.0},
+                         {0.6, PointerActionType::Release, {0.5f, 0.5f}, 0.0}});
+    engine.Service<InputSystem>().SetSource(&input);
+    engine.Scenes().SetBuildList(std::move(scenes));
+    engine.Scenes().RequestLoad(1);
+    std::vector<double> times;
+    for (int f = 0; f < frames; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.Step(1.0 / 60.0);
+        Sync(render.ScreenTarget());
+        if (f >= 10)  // loading and shader warm-up are not frames of play
+            times.push_back(Seconds(start));
+    }
+    return Median(times);
+}
+
+void BM_PaintPaths(benchmark::State& state) {
+    if (!std::getenv("DAUB_ASSETS"))
+        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+    auto device = GraphicsDevice::CreateHeadless({540, 960});
+    if (!device) {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    Graphics::PrewarmShaders();
+    constexpr int kHits = 1000, kMaterials = 2;
+    double literal = 0, culled = 0, frame50 = 0, sync = 0;
+    std::int64_t texturesHit = 0;
+    for (auto _ : state) {
+        Engine engine;
+        Random::InitState(5);
+        GameObject& painter = CreateGameObject("Painter");
+        painter.SetActive(false);
+        auto& manager = painter.AddComponent<PaintingManager>();
+        manager._texturePaint = Shader::Find("Daub/TexturePaint");
+        manager._extendIslands = Shader::Find("Daub/ExtendIslands");
+        manager._literalPasses = true;
+        painter.SetActive(true);
+        auto mesh = StandInEnemy();
+        Paintable& literalEnemy = MakeEnemy("Literal", mesh);
+        engine.RunFrames(1, 1.0f / 60.0f);
+        manager.SetLiteralPasses(false);
+        Paintable& culledEnemy = MakeEnemy("Default", mesh);
+        engine.RunFrames(1, 1.0f / 60.0f);
+        const std::vector<Hit> hits = SurfaceHits(*literalEnemy.GetRenderer(), kHits + 50);
+
+        std::vector<double> literalTimes, culledTimes;
+        for (int i = 0; i < kHits; ++i) {
+            const Hit& h = hits[static_cast<std::size_t>(i)];
+            manager.SetLiteralPasses(true);
+            auto start = std::chrono::steady_clock::now();
+            manager.Paint(literalEnemy, kMaterials, h.point, h.radius, 1.0f, 1.0f, h.color);
+            Sync(literalEnemy.GetExtend(kMaterials - 1));
+            literalTimes.push_back(Seconds(start));
+            manager.SetLiteralPasses(false);
+            start = std::chrono::steady_clock::now();
+            manager.Paint(culledEnemy, kMaterials, h.point, h.radius, 1.0f, 1.0f, h.color);
+            manager.Flush();
+            Sync(culledEnemy.GetExtend(0) ? culledEnemy.GetExtend(0) : culledEnemy.GetExtend(1));
+            culledTimes.push_back(Seconds(start));
+        }
+        // What a read-back costs with nothing queued: part of every per-hit time above.
+        std::vector<double> syncTimes;
+        for (int i = 0; i < 200; ++i) {
+            const auto at = std::chrono::steady_clock::now();
+            Sync(culledEnemy.GetExtend(0));
+            syncTimes.push_back(Seconds(at));
+        }
+        sync = Median(syncTimes);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = kHits; i < kHits + 50; ++i) {
+            const Hit& h = hits[static_cast<std::size_t>(i)];
+            manager.Paint(culledEnemy, kMaterials, h.point, h.radius, 1.0f, 1.0f, h.color);
+        }
+        manager.Flush();  // one frame's strokes, as the frame's slot runs them
+        Sync(culledEnemy.GetExtend(0));
+        frame50 = Seconds(start);
+        literal = Median(literalTimes);
+        culled = Median(culledTimes);
+        texturesHit = device->Stats().textureBytes;
+    }
+    const double level = LevelOneMedianFrame(300);
+    state.counters["literal_ms_per_hit_material"] = literal * 1000.0 / kMaterials;
+    state.counters["default_ms_per_hit_material"] = culled * 1000.0 / kMaterials;
+    state.counters["literal_over_default"] = culled > 0 ? literal / culled : 0.0;
+    state.counters["default_50_hits_ms"] = frame50 * 1000.0;
+    state.counters["readback_ms"] = sync * 1000.0;
+    state.counters["level1_median_frame_ms"] = level * 1000.0;
+    state.counters["paint_texture_MiB"] = static_cast<double>(texturesHit) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PaintPaths)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace daub

@@ -4,6 +4,11 @@
 #include "combat/Player.h"
 #include "game_flow/EventsManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/math/Math.h"
 
 namespace daub {
 
@@ -14,6 +19,47 @@ void PlayerCombatController::Start() {
         hub->OnVictory.Subscribe(this, &PlayerCombatController::DisableAttacks);
         hub->OnStartGame.Subscribe(this, &PlayerCombatController::EnableAttack);
     }
+    _defaultWeaponRotation = Quat::Euler(0.0f, 0.0f, 0.0f);
+    _weapon = {};
+    for (const Ref<Weapon>& weapon : _weapons)
+        if (weapon && weapon->GetGameObject().ActiveSelf()) {
+            _weapon = weapon;
+            break;
+        }
+    if (!_weapon) {
+        Log::Warning(kNoActiveWeapon);
+        return;
+    }
+    _weapon->Initialize(_horizontalAimSensitivity, _verticalAimSensitivity, _horizontalAimClamp,
+                        _verticalAimClamp);
+}
+
+void PlayerCombatController::Update() {
+    if (_weapon)
+        HandleInput();
+}
+
+void PlayerCombatController::HandleInput() {
+    if (_ableToShoot && Input::PointerDown()) {
+        _startMousePosition = Input::PointerPosition();
+        _isFiring = true;
+        _weapon->Shooting(true);
+        return;
+    }
+    if (_isFiring) {
+        if (Input::PointerHeld()) {
+            _weapon->Aiming(Input::PointerPosition(), _startMousePosition);
+            return;
+        }
+        if (Input::PointerUp()) {
+            _weapon->Shooting(false);
+            _isFiring = false;
+            return;
+        }
+    }
+    if (Transform* handle = _weapon->Handle())
+        handle->SetLocalRotation(Quat::Lerp(handle->LocalRotation(), _defaultWeaponRotation,
+                                            Mathf::Clamp01(_returnWeaponSpeed * Time::DeltaTime())));
 }
 
 void PlayerCombatController::OnDestroy() {
@@ -62,7 +108,8 @@ void PlayerCombatController::EnableAttack() {
 
 void PlayerCombatController::DisableAttacks() {
     _ableToShoot = false;
-    // The active weapon stops shooting here once weapons exist.
+    if (_weapon)
+        _weapon->Shooting(false);
 }
 
 }  // namespace daub

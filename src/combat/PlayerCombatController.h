@@ -1,11 +1,14 @@
 #pragma once
 // The player's side of every fight: the route runner hands it a waypoint's group (SetTargets); it
 // sets the group's targets on the player, raises OnCombatStart, and raises OnCombatEnd when an enemy
-// death leaves no enemy in the group. Shooting is allowed from OnStartGame until victory or defeat.
+// death leaves no enemy in the group. Shooting is allowed from OnStartGame until victory or defeat:
+// a press fires the active weapon, a drag aims it from where the finger went down, the release stops
+// it, and while the finger is up the weapon's handle swings back to rest.
 #include <vector>
 
 #include "combat/Player.h"
 #include "combat/TargetGroup.h"
+#include "combat/Weapon.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -14,11 +17,14 @@ namespace daub {
 
 class ComponentRegistry;
 
+inline constexpr const char* kNoActiveWeapon = "Нет ни одного активного оружия.";
+
 class PlayerCombatController : public Behaviour {
 public:
     static void Register(ComponentRegistry& registry);
 
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Takes the group list itself, not a copy.
@@ -41,9 +47,25 @@ public:
     Event<> OnCombatStart;
     Event<> OnCombatEnd;
 
+    // The active weapon: the first of `_weapons` whose own object is active; null when none is.
+    Weapon* ActiveWeapon() const { return _weapon.Get(); }
+    bool IsFiring() const { return _isFiring; }
+
+    std::vector<Ref<Weapon>> _weapons;
     Ref<Player> _player;
+    float _horizontalAimSensitivity = 0.3f;
+    float _verticalAimSensitivity = 0.3f;
+    float _horizontalAimClamp = 90.0f;
+    float _verticalAimClamp = 90.0f;
+    float _returnWeaponSpeed = 1.0f;
 
 private:
+    void HandleInput();
+
+    Ref<Weapon> _weapon;
+    Vector2 _startMousePosition{0.0f};
+    Quaternion _defaultWeaponRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _isFiring = false;
     RuntimeGroupField _targets;
     bool _ableToShoot = false;
     bool _inCombat = false;

@@ -30,7 +30,8 @@ std::shared_ptr<Mesh> LevelArt::Shape(MeshShape shape, const Vector3& size, int 
     const ShapeKey key{shape, size.x, size.y, size.z, segments};
     auto& mesh = _shapes[key];
     if (!mesh)
-        mesh = Shapes::Build(shape, size, segments).ToMesh("Shape");
+        // Props get a texture layout so that they can keep paint.
+        mesh = Shapes::Build(shape, size, segments).ToMesh("Shape", true);
     return mesh;
 }
 

@@ -1,7 +1,12 @@
 #include "content/LevelDressing.h"
 
+#include <algorithm>
+
 #include "content/LevelArt.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Light.h"
 
 namespace daub {
@@ -9,6 +14,29 @@ namespace daub {
 void ProceduralMesh::Awake() {
     LevelArt& art = LevelArt::Get();
     ShowMesh(GetGameObject(), art.Shape(_shape, _size, _segments), art.Paint(_shader, _color));
+}
+
+namespace {
+
+template <typename T>
+T& Ensure(GameObject& object) {
+    T* existing = object.GetComponent<T>();
+    return existing ? *existing : object.AddComponent<T>();
+}
+
+}  // namespace
+
+void ProceduralBody::Awake() {
+    GameObject& object = GetGameObject();
+    if (_shape == MeshShape::Sphere)
+        Ensure<SphereCollider>(object).SetRadius(0.5f * std::min({_size.x, _size.y, _size.z}));
+    else
+        Ensure<BoxCollider>(object).SetSize(_size);
+    if (_mass > 0.0f) {
+        auto& body = Ensure<Rigidbody>(object);
+        body.SetMass(_mass);
+        body.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    }
 }
 
 void SunLight::Awake() {

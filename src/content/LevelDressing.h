@@ -21,6 +21,17 @@ public:
     std::string _shader = "Daub/Lit";
 };
 
+// Gives its object a collider of `_size` (a box, or a sphere of the smallest extent) and, with a mass,
+// a rigid body that falls under gravity; without one the collider stands still.
+class ProceduralBody : public Component {
+public:
+    void Awake() override;
+
+    MeshShape _shape = MeshShape::Box;
+    Vector3 _size{1.0f};
+    float _mass = 0.0f;
+};
+
 // The scene's directional light along its object's forward axis, and the ambient colour.
 class SunLight : public Behaviour {
 public:

@@ -1,5 +1,7 @@
 #include "content/ProceduralShapes.h"
 
+#include "content/ChartAtlas.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,19 +33,27 @@ public:
         if (glm::dot(n, outward) < 0.0f)
             std::swap(b, c);
         _data.triangles.insert(_data.triangles.end(), {a, b, c});
+        _data.charts.push_back(_chart);
     }
+    // Triangles from here on form a new chart.
+    void NewChart() { _chart = NextChart(_data); }
     // Convex shapes around the origin face away from it.
     void Outward(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const Vector3 centroid = (_data.positions[a] + _data.positions[b] + _data.positions[c]) / 3.0f;
         Triangle(a, b, c, centroid);
     }
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        NewChart();
         Outward(a, b, c);
         Outward(a, c, d);
     }
 
 private:
+    static std::uint32_t NextChart(const MeshData& data) {
+        return data.charts.empty() ? 0u : *std::max_element(data.charts.begin(), data.charts.end()) + 1u;
+    }
     MeshData& _data;
+    std::uint32_t _chart = NextChart(_data);
 };
 
 Vector3 Ring(float angle, float radius, float y) {
@@ -113,6 +123,7 @@ void Capsule(MeshData& out, float radius, float height, int segments) {
 }
 
 void Cap(Builder& b, int segments, float radius, float y, const Vector3& normal) {
+    b.NewChart();
     const std::uint32_t centre = b.Vertex({0.0f, y, 0.0f}, normal);
     std::uint32_t previous = 0;
     for (int s = 0; s <= segments; ++s) {
@@ -151,6 +162,7 @@ void Cone(MeshData& out, int segments) {
         const std::uint32_t base = b.Vertex(Ring(a, 0.5f, -0.5f), slope(a));
         if (s > 0) {
             const float mid = kTwoPi * (static_cast<float>(s) - 0.5f) / static_cast<float>(segments);
+            b.NewChart();
             b.Outward(previous, base, b.Vertex({0.0f, 0.5f, 0.0f}, slope(mid)));
         }
         previous = base;
@@ -161,6 +173,7 @@ void Cone(MeshData& out, int segments) {
 void Plane(MeshData& out) {
     Builder b(out);
     const Vector3 n = Vector3Consts::Up;
+    b.NewChart();
     const std::uint32_t v0 = b.Vertex({-0.5f, 0.0f, -0.5f}, n), v1 = b.Vertex({0.5f, 0.0f, -0.5f}, n),
                         v2 = b.Vertex({0.5f, 0.0f, 0.5f}, n), v3 = b.Vertex({-0.5f, 0.0f, 0.5f}, n);
     b.Triangle(v0, v1, v2, n);
@@ -191,19 +204,28 @@ void MeshData::Append(const MeshData& other, const Matrix4x4& placement) {
     }
     // A mirroring placement turns the winding around; the faces must still face out.
     const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
+    const std::uint32_t chartBase = charts.empty() ? 0u : *std::max_element(charts.begin(), charts.end()) + 1u;
     for (std::size_t t = 0; t + 2 < other.triangles.size(); t += 3) {
         const std::uint32_t a = other.triangles[t], b = other.triangles[t + 1], c = other.triangles[t + 2];
         triangles.insert(triangles.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+        charts.push_back(chartBase + (t / 3 < other.charts.size() ? other.charts[t / 3] : 0u));
     }
 }
 
-std::shared_ptr<Mesh> MeshData::ToMesh(std::string name) const {
+std::shared_ptr<Mesh> MeshData::ToMesh(std::string name, bool unwrap) const {
+    UnwrappedMesh u;
+    if (unwrap)
+        u = UnwrapCharts(*this);
+    else
+        u = {positions, normals, {}, triangles};
     auto mesh = std::make_shared<Mesh>();
     mesh->SetName(std::move(name));
-    mesh->SetVertices(positions);
-    mesh->SetNormals(normals);
-    mesh->SetColors(std::vector<Color>(positions.size(), Color::White()));
-    mesh->SetTriangles(triangles);
+    mesh->SetVertices(u.positions);
+    mesh->SetNormals(u.normals);
+    if (!u.uvs.empty())
+        mesh->SetUVs(0, u.uvs);
+    mesh->SetColors(std::vector<Color>(u.positions.size(), Color::White()));
+    mesh->SetTriangles(u.triangles);
     return mesh;
 }
 
@@ -269,6 +291,7 @@ MeshData Ribbon(const std::vector<Vector3>& points, float width) {
         const std::uint32_t rightIndex = b.Vertex(path[i] + right * (0.5f * width), normal);
         if (i > 0) {
             const Vector3 facing = previousNormal + normal;
+            b.NewChart();
             b.Triangle(previousLeft, previousRight, rightIndex, facing);
             b.Triangle(previousLeft, rightIndex, left, facing);
         }

@@ -18,12 +18,17 @@ struct MeshData {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<std::uint32_t> triangles;
+    // Per triangle, the flat or gently curved patch it belongs to; the texture layout gives each patch
+    // its own island.
+    std::vector<std::uint32_t> charts;
 
     // Appends `other` placed by `placement` (normals follow the placement's rotation and scale; a mirroring
     // placement keeps the faces facing out).
     void Append(const MeshData& other, const Matrix4x4& placement);
-    // A mesh with white vertex colours, so that the material's colour shows unchanged.
-    std::shared_ptr<Mesh> ToMesh(std::string name) const;
+    // A mesh with white vertex colours, so that the material's colour shows unchanged. Unwrapped, every
+    // chart gets its own island of texture coordinates (so it can be painted in texture space) and
+    // vertices shared between charts are split.
+    std::shared_ptr<Mesh> ToMesh(std::string name, bool unwrap = false) const;
 };
 
 namespace Shapes {

@@ -20,6 +20,10 @@ void RegisterContentComponents(ComponentRegistry& registry) {
         .Field("_color", &ProceduralMesh::_color)
         .Field("_segments", &ProceduralMesh::_segments, FieldRange::Between(3, 128))
         .Field("_shader", &ProceduralMesh::_shader);
+    registry.Add<ProceduralBody>("ProceduralBody")
+        .Field("_shape", &ProceduralBody::_shape)
+        .Field("_size", &ProceduralBody::_size, FieldRange::Above(0))
+        .Field("_mass", &ProceduralBody::_mass, FieldRange::AtLeast(0));
     registry.Add<SunLight>("SunLight")
         .Field("_color", &SunLight::_color)
         .Field("_intensity", &SunLight::_intensity, FieldRange::AtLeast(0))

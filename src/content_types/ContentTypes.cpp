@@ -5,6 +5,7 @@
 #include "diagnostics/Registration.h"
 #include "game_flow/Registration.h"
 #include "paint/MetaballRegistration.h"
+#include "paint/Registration.h"
 #include "platform/animation/Registration.h"
 #include "platform/particles/Registration.h"
 #include "platform/physics/Registration.h"
@@ -31,6 +32,7 @@ void RegisterContentTypes(ComponentRegistry& registry) {
     RegisterRagdollComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterMetaballComponents(registry);
+    RegisterPaintComponents(registry);
 }
 
 }  // namespace daub

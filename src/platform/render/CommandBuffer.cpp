@@ -12,7 +12,13 @@ RenderTargetIdentifier::RenderTargetIdentifier(std::string_view propertyName)
 void CommandBuffer::DrawRenderer(Renderer& renderer, std::shared_ptr<Material> material, int subMesh,
                                  int pass) {
     _commands.emplace_back(
-        command::DrawRenderer{Ref<Renderer>(renderer), std::move(material), subMesh, pass});
+        command::DrawRenderer{Ref<Renderer>(renderer), std::move(material), subMesh, pass, nullptr});
+}
+
+void CommandBuffer::DrawRendererTriangles(Renderer& renderer, std::shared_ptr<Material> material, int subMesh,
+                                          int pass, std::shared_ptr<const std::vector<std::uint32_t>> triangles) {
+    _commands.emplace_back(command::DrawRenderer{Ref<Renderer>(renderer), std::move(material), subMesh, pass,
+                                                 std::move(triangles)});
 }
 
 void CommandBuffer::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix,

@@ -58,6 +58,8 @@ struct DrawRenderer {
     Ref<Renderer> renderer;
     std::shared_ptr<Material> material;
     int subMesh, pass;
+    // Vertex indices of the triangles to draw instead of the whole sub-mesh; null draws it all.
+    std::shared_ptr<const std::vector<std::uint32_t>> triangles;
 };
 struct DrawMesh {
     std::shared_ptr<Mesh> mesh;
@@ -89,11 +91,20 @@ struct ReleaseTemporary {
 struct SetViewProjection {
     Matrix4x4 view, projection;
 };
+struct SetScissor {
+    bool enabled;
+    RectInt rect;
+};
+struct CopyRect {
+    RenderTargetIdentifier source, dest;
+    RectInt rect;
+};
 }  // namespace command
 
 using Command = std::variant<command::SetTarget, command::ClearTarget, command::DrawRenderer,
                              command::DrawMesh, command::Blit, command::SetGlobal, command::GetTemporary,
-                             command::ReleaseTemporary, command::SetViewProjection>;
+                             command::ReleaseTemporary, command::SetViewProjection, command::SetScissor,
+                             command::CopyRect>;
 
 class CommandBuffer {
 public:
@@ -114,6 +125,10 @@ public:
     // Sub-mesh `subMesh` of the renderer where it is now (its current pose for a skinned one),
     // with its property block; pass -1 draws every pass.
     void DrawRenderer(Renderer& renderer, std::shared_ptr<Material> material, int subMesh = 0, int pass = -1);
+    // Only the given triangles (vertex indices, three per triangle, as the sub-mesh's own) of the
+    // renderer's current vertices, drawn as sub-mesh `subMesh` would draw them.
+    void DrawRendererTriangles(Renderer& renderer, std::shared_ptr<Material> material, int subMesh, int pass,
+                               std::shared_ptr<const std::vector<std::uint32_t>> triangles);
     void DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
                   int subMesh = 0, int pass = -1, const MaterialPropertyBlock* block = nullptr);
     // Draws `source` over all of `dest` (bound as "_MainTex") with the material (a plain copy
@@ -127,6 +142,16 @@ public:
     void BlitRegion(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest, const Vector4& region,
                     std::shared_ptr<Material> material = nullptr, int pass = -1) {
         _commands.emplace_back(command::Blit{source, dest, std::move(material), pass, region});
+    }
+
+    // Later draws, blits and clears touch only texels inside `rect` (of whatever target is bound)
+    // until the scissor is turned off; every execution ends with it off.
+    void EnableScissorRect(const RectInt& rect) { _commands.emplace_back(command::SetScissor{true, rect}); }
+    void DisableScissorRect() { _commands.emplace_back(command::SetScissor{false, {}}); }
+    // Copies the texels of `rect` from `source` to the same place in `dest`, exactly; both are
+    // render textures of one size and format. The scissor does not apply.
+    void CopyTexture(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest, const RectInt& rect) {
+        _commands.emplace_back(command::CopyRect{source, dest, rect});
     }
 
     void SetGlobalFloat(int id, float value);

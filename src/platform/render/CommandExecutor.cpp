@@ -1,4 +1,5 @@
 // Running recorded commands against the device.
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -51,7 +52,7 @@ struct Runner {
         Renderer* renderer = c.renderer.Get();
         if (!renderer || !BindTarget(state))
             return;
-        DrawRendererNow(*renderer, c.material.get(), c.subMesh, c.pass, state.view);
+        DrawRendererNow(*renderer, c.material.get(), c.subMesh, c.pass, state.view, c.triangles.get());
     }
     void operator()(const command::DrawMesh& c) {
         if (!c.mesh || !BindTarget(state))
@@ -135,6 +136,29 @@ struct Runner {
         RenderTexture::ReleaseTemporary(it->second);
         temps.erase(it);
     }
+    void operator()(const command::SetScissor& c) {
+        state.scissor = c.enabled;
+        state.scissorRect = c.rect;
+    }
+    void operator()(const command::CopyRect& c) {
+        std::shared_ptr<RenderTexture> source = AsTarget(c.source, state);
+        std::shared_ptr<RenderTexture> dest = AsTarget(c.dest, state);
+        GraphicsDevice* device = GraphicsDevice::Current();
+        if (!source || !dest || !device)
+            return;
+        if (source->Width() != dest->Width() || source->Height() != dest->Height() ||
+            source->Format() != dest->Format() || !source->HasColor() || !dest->HasColor()) {
+            Log::Error("CommandBuffer: CopyTexture needs two colour render textures of one size and format");
+            return;
+        }
+        const int x0 = std::max(c.rect.x, 0), y0 = std::max(c.rect.y, 0);
+        const int x1 = std::min(c.rect.x + c.rect.width, source->Width());
+        const int y1 = std::min(c.rect.y + c.rect.height, source->Height());
+        const GpuId from = source->GpuFramebuffer(), to = dest->GpuFramebuffer();
+        if (x1 <= x0 || y1 <= y0 || from == 0 || to == 0 || source == dest)
+            return;
+        device->CopyColor(from, to, {x0, y0, x1 - x0, y1 - y0});
+    }
     void operator()(const command::SetViewProjection& c) {
         state.view = RenderView::FromMatrices(c.view, c.projection, state.view.width, state.view.height);
         ApplyViewGlobals(state.view);
@@ -171,6 +195,7 @@ bool BindTarget(ExecutionState& state) {
     if (framebuffer == 0)
         return false;
     device->BindFramebuffer(framebuffer, state.target->Width(), state.target->Height());
+    device->SetScissor(state.scissor ? &state.scissorRect : nullptr);
     return true;
 }
 
@@ -178,6 +203,12 @@ void ExecuteCommands(const CommandBuffer& buffer, ExecutionState& state) {
     Runner runner{state};
     for (const Command& c : buffer.Commands())
         std::visit(runner, c);
+    // A scissor never outlives the list that set it.
+    if (state.scissor) {
+        state.scissor = false;
+        if (GraphicsDevice* device = GraphicsDevice::Current())
+            device->SetScissor(nullptr);
+    }
 }
 
 ExecutionState* ActiveExecutionState() {

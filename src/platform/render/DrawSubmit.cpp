@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/ArrayTextures.h"
+#include "platform/render/GpuHandle.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -309,14 +310,28 @@ void DrawPasses(const GpuGeometry& geometry, const Material* material, int pass,
 }  // namespace
 
 void DrawRendererNow(Renderer& renderer, const Material* material, int subMesh, int pass,
-                     const RenderView& view) {
-    const GraphicsDevice* device = GraphicsDevice::Current();
+                     const RenderView& view, const std::vector<std::uint32_t>* triangles) {
+    GraphicsDevice* device = GraphicsDevice::Current();
     if (!device || device->IsNull())
         return;  // no deformation work for draws nobody sees
     GpuGeometry geometry;
     Matrix4x4 model(1.0f);
     if (!renderer.PrepareDraw(view, subMesh, geometry, model))
         return;
+    if (triangles) {
+        if (triangles->empty())
+            return;
+        // One scratch index buffer for every partial draw; GL keeps earlier draws' contents.
+        static GpuHandle* scratch = new GpuHandle(GpuKind::Buffer);
+        const std::size_t bytes = triangles->size() * sizeof(std::uint32_t);
+        if (scratch->Get() == 0)
+            scratch->Reset(device->CreateBuffer(GpuBufferKind::Index, bytes, triangles->data(), true));
+        else
+            device->UpdateBuffer(scratch->Get(), GpuBufferKind::Index, bytes, triangles->data());
+        geometry.indexBuffer = scratch->Get();
+        geometry.indexStart = 0;
+        geometry.indexCount = static_cast<int>(triangles->size());
+    }
     static PropertySheet perDraw;
     perDraw.SetMatrix(Ids().objectToWorld, model);
     perDraw.SetMatrix(Ids().worldToObject, glm::inverse(model));

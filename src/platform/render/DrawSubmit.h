@@ -2,6 +2,9 @@
 // Turns a draw (geometry, material pass, property block, per-draw values) into a device draw
 // call: every active uniform is fed from, in order, the per-draw values, the renderer's property
 // block, the material, the global properties and the shader's declared default.
+#include <cstdint>
+#include <vector>
+
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/PropertySheet.h"
 #include "platform/render/RenderView.h"
@@ -24,9 +27,10 @@ struct DrawRequest {
 // Draws into the bound target now; false when nothing could be drawn.
 bool SubmitDraw(const DrawRequest& request);
 
-// One sub-mesh of a renderer as the view sees it; pass -1 draws every pass.
+// One sub-mesh of a renderer as the view sees it; pass -1 draws every pass. `triangles` (vertex
+// indices) replaces the sub-mesh's own triangles.
 void DrawRendererNow(Renderer& renderer, const Material* material, int subMesh, int pass,
-                     const RenderView& view);
+                     const RenderView& view, const std::vector<std::uint32_t>* triangles = nullptr);
 void DrawMeshNow(Mesh& mesh, const Matrix4x4& matrix, const Material* material, int subMesh, int pass,
                  const PropertySheet* block);
 // A full-target quad with `source` as "_MainTex"; no material: a plain copy. `region` limits it to

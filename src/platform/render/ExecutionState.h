@@ -16,6 +16,8 @@ struct ExecutionState {
     std::shared_ptr<RenderTexture> target;
     RenderView view;
     RenderView cameraView;
+    bool scissor = false;
+    RectInt scissorRect;
 };
 
 // One material slot of a renderer a camera sees.
@@ -30,7 +32,7 @@ struct VisibleItem {
 
 // Runs the buffer's commands now in `state`.
 void ExecuteCommands(const CommandBuffer& buffer, ExecutionState& state);
-// Binds state.target (creating it on the GPU if needed); false without one.
+// Binds state.target (creating it on the GPU if needed) with the state's scissor; false without one.
 bool BindTarget(ExecutionState& state);
 // The texture an identifier names in this state; null when it names nothing.
 std::shared_ptr<Texture> ResolveTexture(const RenderTargetIdentifier& id, const ExecutionState& state);

@@ -35,6 +35,9 @@ public:
     void Clear(bool color, const Color& value, bool depth, float depthValue) override;
     void Draw(const GpuDrawCall& call) override;
     void CopyDepth(GpuId from, GpuId to, int width, int height) override;
+    void CopyColor(GpuId from, GpuId to, const RectInt& rect) override;
+    void SetScissor(const RectInt* rect) override;
+    void ClearFramebuffer(GpuId framebuffer, bool color, bool depth) override;
     bool ReadPixels(GpuId framebuffer, const RectInt& rect, bool asFloat, void* out) override;
     void Present(GpuId framebuffer, int width, int height) override;
     void DrawableSize(int& width, int& height) const override;
@@ -47,6 +50,7 @@ private:
     int _width, _height;
     GpuId _boundFramebuffer = 0;
     bool _stateKnown = false;
+    bool _scissor = false;
     RenderState _state;
     std::unordered_map<GpuId, std::int64_t> _textureBytes;
     std::unordered_map<GpuId, std::int64_t> _bufferBytes;

@@ -1,4 +1,5 @@
 // GL textures, framebuffers, buffers and read-back.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -142,18 +143,27 @@ GpuId GLDevice::CreateFramebuffer(GpuId color, GpuId depth) {
     if (depth)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    _boundFramebuffer = fbo;
+    // A target made while another is bound (a texture first used inside a draw) must not take its place.
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer == ~0u ? 0 : _boundFramebuffer);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         char buf[80];
         std::snprintf(buf, sizeof buf, "GraphicsDevice: render target incomplete (status 0x%04X)", status);
         Log::Error(buf);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
-        _boundFramebuffer = 0;
         return 0;
     }
     ++_stats.framebuffers;
     return fbo;
+}
+
+void GLDevice::ClearFramebuffer(GpuId framebuffer, bool color, bool depth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (_scissor)
+        glDisable(GL_SCISSOR_TEST);
+    Clear(color, Color::Clear(), depth, 1.0f);
+    if (_scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer == ~0u ? 0 : _boundFramebuffer);
 }
 
 void GLDevice::DestroyFramebuffer(GpuId framebuffer) {
@@ -233,6 +243,31 @@ void GLDevice::CopyDepth(GpuId from, GpuId to, int width, int height) {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
     gl::CheckErrors("CopyDepth");
+}
+
+void GLDevice::CopyColor(GpuId from, GpuId to, const RectInt& rect) {
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    if (_scissor)
+        glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    const int x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+    glBlitFramebuffer(rect.x, rect.y, x1, y1, rect.x, rect.y, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer == ~0u ? 0 : _boundFramebuffer);
+    if (_scissor)
+        glEnable(GL_SCISSOR_TEST);
+    gl::CheckErrors("CopyColor");
+}
+
+void GLDevice::SetScissor(const RectInt* rect) {
+    if (rect) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect->x, rect->y, std::max(rect->width, 0), std::max(rect->height, 0));
+    } else if (_scissor) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    _scissor = rect != nullptr;
 }
 
 bool GLDevice::ReadPixels(GpuId framebuffer, const RectInt& rect, bool asFloat, void* out) {

@@ -165,6 +165,13 @@ public:
     virtual void Draw(const GpuDrawCall& call) = 0;
     // Copies depth between framebuffers of the same size and depth format.
     virtual void CopyDepth(GpuId from, GpuId to, int width, int height) = 0;
+    // Copies a rectangle of colour between framebuffers of the same colour format, texel for
+    // texel, to the same place; the scissor does not apply.
+    virtual void CopyColor(GpuId from, GpuId to, const RectInt& rect) = 0;
+    // Draws and clears touch only texels inside the rectangle; null turns the scissor off.
+    virtual void SetScissor(const RectInt* rect) = 0;
+    // Clears all of a framebuffer (colour 0, depth 1) and leaves the bound target and scissor as they were.
+    virtual void ClearFramebuffer(GpuId framebuffer, bool color, bool depth) = 0;
     // Reads RGBA from the framebuffer's colour attachment, rows bottom up: bytes or floats.
     virtual bool ReadPixels(GpuId framebuffer, const RectInt& rect, bool asFloat, void* out) = 0;
     // Shows a frame that was drawn into `framebuffer` (the windowed device; others do nothing).

@@ -40,4 +40,14 @@ bool MeshRenderer::PrepareDraw(const RenderView&, int subMesh, GpuGeometry& geom
     return true;
 }
 
+bool MeshRenderer::DrawnVertices(const Mesh*& mesh, const std::vector<Vector3>*& positions,
+                                 Matrix4x4& objectToWorld) {
+    mesh = FilterMesh(*this);
+    if (!mesh || mesh->Vertices().empty())
+        return false;
+    positions = &mesh->Vertices();
+    objectToWorld = GetTransform().LocalToWorldMatrix();
+    return true;
+}
+
 }  // namespace daub

@@ -33,6 +33,8 @@ public:
     int SubMeshCount() const override;
     bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
                      Matrix4x4& objectToWorld) override;
+    bool DrawnVertices(const Mesh*& mesh, const std::vector<Vector3>*& positions,
+                       Matrix4x4& objectToWorld) override;
 };
 
 }  // namespace daub

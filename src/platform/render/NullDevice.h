@@ -28,6 +28,9 @@ public:
     void Clear(bool, const Color&, bool, float) override {}
     void Draw(const GpuDrawCall&) override {}
     void CopyDepth(GpuId, GpuId, int, int) override {}
+    void CopyColor(GpuId, GpuId, const RectInt&) override {}
+    void SetScissor(const RectInt*) override {}
+    void ClearFramebuffer(GpuId, bool, bool) override {}
     bool ReadPixels(GpuId, const RectInt&, bool, void*) override { return false; }
     void Present(GpuId, int, int) override {}
     void DrawableSize(int& width, int& height) const override {

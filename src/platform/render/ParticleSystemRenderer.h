@@ -33,6 +33,8 @@ public:
     int SubMeshCount() const override { return 1; }
     bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
                      Matrix4x4& objectToWorld) override;
+    // Particles are built for each view; painting never draws them.
+    bool DrawnVertices(const Mesh*&, const std::vector<Vector3>*&, Matrix4x4&) override { return false; }
 
 private:
     std::vector<Vector3> _positions;

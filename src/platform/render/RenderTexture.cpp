@@ -188,8 +188,8 @@ bool RenderTexture::EnsureGpu() {
         _depth.Release();
         return false;
     }
-    device->BindFramebuffer(_framebuffer.Get(), _width, _height);
-    device->Clear(HasColor(), Color::Clear(), HasDepth(), 1.0f);
+    // Made blank without disturbing a draw that is being set up against another target.
+    device->ClearFramebuffer(_framebuffer.Get(), HasColor(), HasDepth());
     return true;
 }
 

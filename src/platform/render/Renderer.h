@@ -13,6 +13,8 @@
 
 namespace daub {
 
+class Mesh;
+
 class Renderer : public Behaviour {
 public:
     ~Renderer() override;
@@ -48,6 +50,10 @@ public:
     // Geometry and placement of one sub-mesh as `view` sees it; false when there is nothing.
     virtual bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
                              Matrix4x4& objectToWorld) = 0;
+    // The vertex positions exactly as they are drawn now (in the space `objectToWorld` places),
+    // and the mesh whose sub-mesh triangles index them; false when nothing would be drawn.
+    virtual bool DrawnVertices(const Mesh*& mesh, const std::vector<Vector3>*& positions,
+                               Matrix4x4& objectToWorld) = 0;
     void MarkSeen(std::uint64_t frame) { _seenFrame = frame; }
 
     void OnEnable() override;

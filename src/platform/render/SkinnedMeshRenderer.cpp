@@ -196,6 +196,16 @@ bool SkinnedMeshRenderer::PrepareDraw(const RenderView&, int subMesh, GpuGeometr
     return true;
 }
 
+bool SkinnedMeshRenderer::DrawnVertices(const Mesh*& mesh, const std::vector<Vector3>*& positions,
+                                        Matrix4x4& objectToWorld) {
+    if (!Deform())
+        return false;
+    mesh = _mesh.get();
+    positions = &_cache.positions;
+    objectToWorld = Skinned() ? Matrix4x4(1.0f) : GetTransform().LocalToWorldMatrix();
+    return true;
+}
+
 void SkinnedMeshRenderer::UpdateBoneRadii() {
     if (_cache.radiusVersion == _mesh->Version() && _cache.boneRadius.size() == _bones.size())
         return;

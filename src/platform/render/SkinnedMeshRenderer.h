@@ -38,6 +38,8 @@ public:
     int SubMeshCount() const override { return _mesh ? _mesh->SubMeshCount() : 0; }
     bool PrepareDraw(const RenderView& view, int subMesh, GpuGeometry& geometry,
                      Matrix4x4& objectToWorld) override;
+    bool DrawnVertices(const Mesh*& mesh, const std::vector<Vector3>*& positions,
+                       Matrix4x4& objectToWorld) override;
 
 private:
     friend void RegisterRenderComponents(ComponentRegistry& registry);

@@ -1,0 +1,102 @@
+#include "paint/PaintRegion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Mesh.h"
+
+namespace daub {
+
+float SquaredDistanceToTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
+    // The closest point by the triangle's Voronoi regions.
+    const Vector3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    auto squared = [&](const Vector3& q) { return glm::dot(p - q, p - q); };
+    if (d1 <= 0.0f && d2 <= 0.0f)
+        return squared(a);
+    const Vector3 bp = p - b;
+    const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3)
+        return squared(b);
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+        return squared(a + ab * (d1 / (d1 - d3)));
+    const Vector3 cp = p - c;
+    const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6)
+        return squared(c);
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+        return squared(a + ac * (d2 / (d2 - d6)));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
+        return squared(b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6))));
+    const float sum = va + vb + vc;
+    if (!(sum > 0.0f))  // degenerate: the nearest of its edges' ends
+        return std::min({squared(a), squared(b), squared(c)});
+    const float v = vb / sum, w = vc / sum;
+    return squared(a + ab * v + ac * w);
+}
+
+RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions,
+                      const Matrix4x4& toWorld, const Vector3& center, float radius, int size,
+                      std::vector<std::uint32_t>& triangles, std::vector<std::uint8_t>* seen) {
+    if (subMesh < 0 || subMesh >= mesh.SubMeshCount() || !(radius > 0.0f))
+        return {};
+    const std::vector<std::uint32_t>& indices = mesh.Triangles(subMesh);
+    const std::vector<Vector2>& uvs = mesh.UVs(0);
+    // The GPU interpolates positions with its own rounding: keep what lies a little past the edge.
+    const float reach = radius * 1.001f + 1e-5f * (1.0f + glm::length(center));
+    const float reach2 = reach * reach;
+    Vector2 lo(1e30f), hi(-1e30f);
+    const std::size_t count = positions.size();
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+        if (i0 >= count || i1 >= count || i2 >= count)
+            continue;
+        const Vector3 a = Vector3(toWorld * Vector4(positions[i0], 1.0f));
+        const Vector3 b = Vector3(toWorld * Vector4(positions[i1], 1.0f));
+        const Vector3 c = Vector3(toWorld * Vector4(positions[i2], 1.0f));
+        const Vector3 boxLo = glm::min(a, glm::min(b, c)) - reach, boxHi = glm::max(a, glm::max(b, c)) + reach;
+        if (glm::any(glm::lessThan(center, boxLo)) || glm::any(glm::greaterThan(center, boxHi)))
+            continue;
+        if (SquaredDistanceToTriangle(center, a, b, c) > reach2)
+            continue;
+        triangles.insert(triangles.end(), {i0, i1, i2});
+        if (seen && t / 3 < seen->size())
+            (*seen)[t / 3] = 1;
+        for (std::uint32_t i : {i0, i1, i2}) {
+            const Vector2 uv = i < uvs.size() ? uvs[i] : Vector2(0.0f);
+            lo = glm::min(lo, uv);
+            hi = glm::max(hi, uv);
+        }
+    }
+    if (lo.x > hi.x)
+        return {};
+    // Every texel whose centre the triangles cover, and one more on each side.
+    const float s = static_cast<float>(size);
+    const auto clampi = [size](float v) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size))); };
+    const int x0 = clampi(std::floor(lo.x * s) - 1.0f), y0 = clampi(std::floor(lo.y * s) - 1.0f);
+    const int x1 = clampi(std::ceil(hi.x * s) + 1.0f), y1 = clampi(std::ceil(hi.y * s) + 1.0f);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+RectInt UnionRect(const RectInt& a, const RectInt& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+RectInt GrowRect(const RectInt& rect, int margin, int size) {
+    const int x0 = std::max(rect.x - margin, 0), y0 = std::max(rect.y - margin, 0);
+    const int x1 = std::min(rect.x + rect.width + margin, size), y1 = std::min(rect.y + rect.height + margin, size);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+int ExtendReach(float offsetUV) {
+    if (!(offsetUV > 0.0f))
+        return 0;
+    return std::min(static_cast<int>(std::ceil(offsetUV)), 4);
+}
+
+}  // namespace daub

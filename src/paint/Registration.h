@@ -1,0 +1,9 @@
+#pragma once
+// Content types of the paint folder.
+namespace daub {
+
+class ComponentRegistry;
+
+void RegisterPaintComponents(ComponentRegistry& registry);
+
+}  // namespace daub
