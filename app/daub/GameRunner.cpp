@@ -194,9 +194,15 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
 
         report.frames = static_cast<long>(clock.frameCount);
         if (options.stateHash) {
-            char hash[64];
-            std::snprintf(hash, sizeof hash, "state hash: %016llx after %ld frames",
-                          static_cast<unsigned long long>(WorldStateHash()), report.frames);
+            const std::uint64_t world = WorldStateHash();
+            const PaintChecksum paint = PaintTexturesChecksum();
+            const std::uint64_t both = world ^ (paint.value * 0x9e3779b97f4a7c15ull);
+            char hash[160];
+            std::snprintf(hash, sizeof hash,
+                          "state hash: %016llx after %ld frames (world %016llx, paint %016llx over %d masks)",
+                          static_cast<unsigned long long>(both), report.frames,
+                          static_cast<unsigned long long>(world),
+                          static_cast<unsigned long long>(paint.value), paint.textures);
             out << hash << "\n";
         }
         report.summary = verdict.Summary(reason, watcher.Level(), report.frames, clock.realTime);

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
+
+#include "paint/Paintable.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Graphics.h"
 
 namespace daub::app {
 
@@ -80,6 +84,27 @@ std::uint64_t WorldStateHash() {
         hash.Vector(body->AngularVelocity());
     }
     return hash.value;
+}
+
+PaintChecksum PaintTexturesChecksum() {
+    Hasher hash;
+    PaintChecksum result;
+    std::vector<Color> texels;
+    for (const Paintable* paintable : FindObjectsOfType<Paintable>(true)) {
+        for (int i = 0; i < paintable->MaterialsAmount(); ++i) {
+            const std::shared_ptr<RenderTexture> mask = paintable->GetMask(i);
+            // A material never hit has no mask yet: its name and index still enter the hash, so that a
+            // mask made in one run and not in another differs.
+            hash.Text(paintable->GetGameObject().Name());
+            hash.Bytes(&i, sizeof i);
+            if (!mask || !Graphics::ReadPixels(*mask, {0, 0, mask->Width(), mask->Height()}, texels))
+                continue;
+            hash.Bytes(texels.data(), texels.size() * sizeof(Color));
+            ++result.textures;
+        }
+    }
+    result.value = hash.value;
+    return result;
 }
 
 }  // namespace daub::app

@@ -29,4 +29,11 @@ long ResidentKiB();
 // engine's object order. The same input must give the same hash on every run.
 std::uint64_t WorldStateHash();
 
+// A hash of the paint masks of every paintable (their texels read back), and how many masks there were.
+struct PaintChecksum {
+    std::uint64_t value = 0;
+    int textures = 0;
+};
+PaintChecksum PaintTexturesChecksum();
+
 }  // namespace daub::app
