@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Records the input of a headless run, replays it three times and compares the state hashes (every
-# transform and rigidbody of the world) after the same number of steps: they must be identical.
+# transform and rigidbody of the world, and the paint masks read back) after the same number of steps: they must be identical.
 #   scripts/determinism.sh [--steps N] [--runs R] [--daub BIN]
 # Without a binary it builds the release preset. Long form: --steps 10000.
 set -euo pipefail
@@ -43,12 +43,22 @@ common=(--headless --frames "$steps" --size 108x192 --state-hash)
 hashes=()
 for ((r = 1; r <= runs; ++r)); do
   "$daub" "${common[@]}" --input "$work/recorded.json" --data-dir "$work/run$r" >"$work/run$r.out" 2>&1
-  hash=$(grep -oE 'state hash: [0-9a-f]+' "$work/run$r.out" | awk '{print $3}')
+  # Every level's end and the last step: the whole sequence must agree, not only the last hash.
+  grep -oE 'state hash: [0-9a-f]+ (at the end of level [0-9]+|after [0-9]+ frames)' "$work/run$r.out" \
+    >"$work/run$r.hashes" || true
+  hash=$(grep -oE 'state hash: [0-9a-f]+ after' "$work/run$r.out" | awk '{print $3}')
   [ -n "$hash" ] || { echo "determinism: run $r printed no hash"; tail -n 5 "$work/run$r.out"; exit 1; }
   hashes+=("$hash")
 done
 levels=$(grep -cE '^level [0-9]+: (victory|defeat)' "$work/run1.out" || true)
-echo "determinism: $runs replays of $steps steps ($levels levels finished): ${hashes[*]}"
-for hash in "${hashes[@]}"; do
-  [ "$hash" = "${hashes[0]}" ] || { echo "determinism: the replays differ"; exit 1; }
+masks=$(grep -oE 'over [0-9]+ masks' "$work/run1.out" | awk '{print $2}' | sort -n | tail -n1)
+echo "determinism: $runs replays of $steps steps ($levels levels finished, $(wc -l <"$work/run1.hashes") hashes each," \
+  "up to ${masks:-0} paint masks): ${hashes[*]}"
+grep -m1 'state hash: .* after' "$work/run1.out" | sed 's/^/determinism: the first replay: /'
+for ((r = 2; r <= runs; ++r)); do
+  if ! cmp -s "$work/run1.hashes" "$work/run$r.hashes"; then
+    echo "determinism: replay $r differs from the first:"
+    diff "$work/run1.hashes" "$work/run$r.hashes" | head -n 10
+    exit 1
+  fi
 done

@@ -171,6 +171,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                     break;
                 }
                 out << DescribeOutcome(outcome) << "\n";
+                // Each level's own state too: later levels may hold no paint at all.
+                if (options.stateHash)
+                    out << StateHashLine("at the end of level " + std::to_string(outcome.level)) << "\n";
                 if (options.stats)
                     out << stats.TakeLevelLine(outcome.level) << "\n";
                 out.flush();  // a watcher of a piped run sees each outcome as it comes
@@ -193,18 +196,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         }
 
         report.frames = static_cast<long>(clock.frameCount);
-        if (options.stateHash) {
-            const std::uint64_t world = WorldStateHash();
-            const PaintChecksum paint = PaintTexturesChecksum();
-            const std::uint64_t both = world ^ (paint.value * 0x9e3779b97f4a7c15ull);
-            char hash[160];
-            std::snprintf(hash, sizeof hash,
-                          "state hash: %016llx after %ld frames (world %016llx, paint %016llx over %d masks)",
-                          static_cast<unsigned long long>(both), report.frames,
-                          static_cast<unsigned long long>(world),
-                          static_cast<unsigned long long>(paint.value), paint.textures);
-            out << hash << "\n";
-        }
+        if (options.stateHash)
+            out << StateHashLine("after " + std::to_string(report.frames) + " frames") << "\n";
         report.summary = verdict.Summary(reason, watcher.Level(), report.frames, clock.realTime);
         report.exitCode = verdict.ExitCode(reason);
         if (recorder && !recorder->Save(options.recordPath, error))

@@ -107,4 +107,16 @@ PaintChecksum PaintTexturesChecksum() {
     return result;
 }
 
+std::string StateHashLine(const std::string& when) {
+    const std::uint64_t world = WorldStateHash();
+    const PaintChecksum paint = PaintTexturesChecksum();
+    const std::uint64_t both = world ^ (paint.value * 0x9e3779b97f4a7c15ull);
+    char head[32], tail[96];
+    std::snprintf(head, sizeof head, "%016llx", static_cast<unsigned long long>(both));
+    std::snprintf(tail, sizeof tail, "(world %016llx, paint %016llx over %d masks)",
+                  static_cast<unsigned long long>(world), static_cast<unsigned long long>(paint.value),
+                  paint.textures);
+    return std::string("state hash: ") + head + " " + when + " " + tail;
+}
+
 }  // namespace daub::app

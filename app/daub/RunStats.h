@@ -36,4 +36,7 @@ struct PaintChecksum {
 };
 PaintChecksum PaintTexturesChecksum();
 
+// "state hash: H <when> (world W, paint P over N masks)", H combining the world's and the paint's hashes.
+std::string StateHashLine(const std::string& when);
+
 }  // namespace daub::app
