@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills programs with SIGKILL while they save progress, and checks after each kill that a new run reads the
 # old or the new value: never an unreadable or empty file, never a temporary file left behind.
-# Every tenth kill (the first included) hits the game itself: `daub` plays level 1 headless to its victory
+# Every eighth kill (the first included) hits the game itself: `daub` plays level 1 headless to its victory
 # and is killed within microseconds of starting the save of the next level; the others kill a small store
 # driver at a random moment of its stream of saves.
 #   scripts/killtest.sh --kills N [--jobs J] [--seed S] [--daub BIN --killer BIN]
@@ -44,7 +44,8 @@ worker() {
   mkdir -p "$game" "$store"
   RANDOM=$((seed * 7919 + w))
   for ((i = w + 1; i <= kills; i += jobs)); do
-    if (( (i - 1) % 10 == 0 )); then
+    # One in eight, so that a game run that ends before its save (a slow start) still leaves a tenth.
+    if (( (i - 1) % 8 == 0 )); then
       old=$("$killer" read "$game" CurrentLevel 2>/dev/null) || { echo "$i game unreadable-before" >>"$out"; continue; }
       [ "$old" = none ] && old=1
       status=$("$killer" kill-on-save "$game" $((RANDOM % 3000)) "$daub" --headless --until victory \
@@ -99,6 +100,7 @@ if [ -n "$bad" ]; then
 fi
 # Too few kills that really landed inside the game's save would make the test say nothing about the game.
 if [ "$done_kills" -ne "$kills" ] || [ $((in_save * 10)) -lt "$kills" ]; then
+  grep ' game ok' "$work/all" | grep -v 'killed in save' | head -n 5
   echo "killtest: expected $kills kills with at least a tenth inside the game's save" >&2
   exit 1
 fi

@@ -26,7 +26,6 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 DAUB_ASSETS="$root/assets"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each run's whole output stays in build/soak/<preset>-<size>.log.
-frame_time=0.0166667
 status=0
 
 # Arguments that make the player play: a tap every 1.5 s of game time for `seconds`.
@@ -56,12 +55,10 @@ for preset in "${presets[@]}"; do
     cmake --build "$root/build/$preset" --target daub -j"${SOAK_BUILD_JOBS:-4}" >/dev/null
     daub="$root/build/$preset/app/daub/daub"
   fi
-  # How many frames fill the minutes: a short run of this build on this machine tells its pace.
-  start=$(date +%s.%N)
-  "$daub" --headless --frames 300 --size "$size" --data-dir "$work/pace" $(driver_args 10) >/dev/null 2>&1 || true
-  pace=$(python3 -c "print(300 / max(0.001, $(date +%s.%N) - $start))")
-  frames=$(python3 -c "print(max(600, int($pace * 60 * $minutes)))")
-  seconds=$(python3 -c "print($frames * $frame_time + 5)")
+  # The run stops on the wall clock; the taps cover the game time of even a very fast build (1,200 frames
+  # a second).
+  seconds=$((minutes * 60))
+  game_seconds=$((seconds * 20))
   rm -rf "$work/data"
   mkdir -p "$root/build/soak"
   log="$root/build/soak/$preset-$size.log"
@@ -70,8 +67,8 @@ for preset in "${presets[@]}"; do
   began=$(date +%s)
   set +e
   # shellcheck disable=SC2046  # the driver's arguments are words
-  "$daub" --headless --frames "$frames" --size "$size" --data-dir "$work/data" --stats $(driver_args "$seconds") \
-    >"$log" 2>&1
+  "$daub" --headless --frames 100000000 --wall-seconds "$seconds" --size "$size" --data-dir "$work/data" --stats \
+    $(driver_args "$game_seconds") >"$log" 2>&1
   code=$?
   set -e
   took=$(($(date +%s) - began))
@@ -80,7 +77,8 @@ for preset in "${presets[@]}"; do
   leaks=$(grep -cE '^==[0-9]+==ERROR: LeakSanitizer' "$log" || true)
   slowest=$(grep -oE 'slowest of the run [0-9.]+' "$log" | tail -n1 | awk '{print $5}')
   rss=$(grep -oE '^stats: level [0-9]+, .*resident [0-9.]+' "$log" | sed -E 's/^stats: level ([0-9]+),.*resident ([0-9.]+)/\1:\2/' | tr '\n' ' ')
-  echo "soak $preset: $levels levels in $took s ($frames frames, exit $code), sanitizer reports $reports, leaks $leaks," \
+  frames=$(grep -oE ', [0-9]+ frames$' "$log" | tail -n1 | grep -oE '[0-9]+')
+  echo "soak $preset: $levels levels in $took s (${frames:-?} frames, exit $code), sanitizer reports $reports, leaks $leaks," \
     "slowest frame ${slowest:-?} ms"
   [ "$code" -eq 0 ] || { echo "soak $preset: the run exited $code"; tail -n 20 "$log"; status=1; }
   [ "$levels" -ge 1 ] || { echo "soak $preset: no level was finished"; status=1; }

@@ -1,5 +1,6 @@
 #include "app/daub/GameRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -143,6 +144,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         const bool advance = options.until == StopCondition::None && scripted.has_value();
         MenuPresser presser(run);
         RunStats stats;
+        const auto started = std::chrono::steady_clock::now();
 
         run.Scenes().SetBuildList(std::move(content.scenes));
         run.Scenes().RequestLoad(0);
@@ -186,6 +188,11 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             }
             presser.AfterFrame(clock.realTime);
             if (options.frames && frame >= *options.frames) {
+                reason = StopReason::Frames;
+                break;
+            }
+            if (options.wallSeconds &&
+                std::chrono::steady_clock::now() - started >= std::chrono::seconds(*options.wallSeconds)) {
                 reason = StopReason::Frames;
                 break;
             }

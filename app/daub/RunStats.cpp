@@ -1,6 +1,12 @@
 #include "app/daub/RunStats.h"
 
+#include <cstddef>  // defines __GLIBC__ on glibc
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string_view>
@@ -31,14 +37,24 @@ void RunStats::EndFrame(long frame) {
 }
 
 std::string RunStats::TakeLevelLine(int level) {
-    char line[192];
-    std::snprintf(
-        line, sizeof line,
-        "stats: level %d, slowest frame %.1f ms (frame %ld), resident %.1f MiB, slowest of the run %.1f ms",
-        level, _levelSlowest, _levelSlowestFrame, static_cast<double>(ResidentKiB()) / 1024.0, _runSlowest);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "stats: level %d, slowest frame %.1f ms (frame %ld), resident %.1f MiB, slowest of the run "
+                  "%.1f ms, heap in use %.1f MiB",
+                  level, _levelSlowest, _levelSlowestFrame, static_cast<double>(ResidentKiB()) / 1024.0,
+                  _runSlowest, static_cast<double>(HeapInUseKiB()) / 1024.0);
     _levelSlowest = 0.0;
     _levelSlowestFrame = 0;
     return line;
+}
+
+long HeapInUseKiB() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#else
+    return 0;
+#endif
 }
 
 long ResidentKiB() {

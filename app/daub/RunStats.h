@@ -12,7 +12,8 @@ class RunStats {
 public:
     void BeginFrame() { _start = std::chrono::steady_clock::now(); }
     void EndFrame(long frame);
-    // "stats: level N, slowest frame X ms (frame F), resident R MiB, slowest of the run X ms"; starts the
+    // "stats: level N, slowest frame X ms (frame F), resident R MiB, slowest of the run X ms, heap
+    // in use H MiB"; starts the
     // next level's slowest frame afresh.
     std::string TakeLevelLine(int level);
 
@@ -24,6 +25,8 @@ private:
 
 // Resident memory of this process in KiB, 0 where it cannot be read.
 long ResidentKiB();
+// What the C heap holds allocated now (small blocks and separate mappings), 0 where it cannot be read.
+long HeapInUseKiB();
 
 // A hash of every transform (name, world position and rotation) and every rigidbody (velocities), in the
 // engine's object order. The same input must give the same hash on every run.

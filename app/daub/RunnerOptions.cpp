@@ -35,6 +35,7 @@ std::string RunnerUsage() {
     return "usage: daub [options]\n"
            "  --window | --headless   force a mode (default: a window where a display is available)\n"
            "  --frames N              stop after N frames\n"
+           "  --wall-seconds N        stop after N seconds of real time, as when the frames run out\n"
            "  --until victory|defeat|end\n"
            "                          stop at the first victory, the first defeat, or either\n"
            "  --input FILE            play scripted pointer actions\n"
@@ -104,6 +105,15 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.frames = frames;
+        } else if (arg == "--wall-seconds") {
+            long seconds = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 1000000, seconds)) {
+                error = "--wall-seconds needs a whole number from 1 to 1000000, got '" + text + "'";
+                return false;
+            }
+            options.wallSeconds = seconds;
         } else if (arg == "--until") {
             if (!value(text))
                 return false;

@@ -11,7 +11,8 @@ enum class StopCondition { None, Victory, Defeat, End };
 
 struct RunnerOptions {
     RunMode mode = RunMode::Auto;
-    std::optional<long> frames;  // stop after this many frames
+    std::optional<long> frames;       // stop after this many frames
+    std::optional<long> wallSeconds;  // stop after this many seconds of real time (as when frames run out)
     StopCondition until = StopCondition::None;
     std::string inputScript;  // scripted pointer actions to play
     std::string recordPath;   // where to write the pointer actions of this run

@@ -8,12 +8,33 @@ namespace {
 TEST(RunnerOptionsTest, ReadsEveryOption) {
     RunnerOptions o;
     std::string error;
-    ASSERT_TRUE(ParseRunnerOptions(
-        {"--headless", "--frames",     "300",      "--until",       "victory",   "--input",
-         "in.json",    "--record",     "out.json", "--screenshots", "shots",     "--every",
-         "10",         "--video",      "run.mp4",  "--data-dir",    "data",      "--assets",
-         "a",          "--frame-time", "0.02",     "--size",        "1080x1920", "--debug-overlay"},
-        o, error))
+    ASSERT_TRUE(ParseRunnerOptions({"--headless",
+                                    "--frames",
+                                    "300",
+                                    "--until",
+                                    "victory",
+                                    "--input",
+                                    "in.json",
+                                    "--record",
+                                    "out.json",
+                                    "--screenshots",
+                                    "shots",
+                                    "--every",
+                                    "10",
+                                    "--video",
+                                    "run.mp4",
+                                    "--data-dir",
+                                    "data",
+                                    "--assets",
+                                    "a",
+                                    "--frame-time",
+                                    "0.02",
+                                    "--size",
+                                    "1080x1920",
+                                    "--debug-overlay",
+                                    "--wall-seconds",
+                                    "1800"},
+                                   o, error))
         << error;
     EXPECT_EQ(o.mode, RunMode::Headless);
     EXPECT_EQ(o.frames, 300);
@@ -29,6 +50,7 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.width, 1080);
     EXPECT_EQ(o.height, 1920);
     EXPECT_TRUE(o.debugOverlay);
+    EXPECT_EQ(o.wallSeconds, 1800);
 }
 
 TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
@@ -40,6 +62,9 @@ TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
              {{"--frames"}, "--frames needs a value"},
              {{"--frames", "0"}, "--frames needs a whole number from 1 to 100000000, got '0'"},
              {{"--frames", "12x"}, "--frames needs a whole number from 1 to 100000000, got '12x'"},
+             {{"--wall-seconds", "0"}, "--wall-seconds needs a whole number from 1 to 1000000, got '0'"},
+             {{"--wall-seconds", "1000001"},
+              "--wall-seconds needs a whole number from 1 to 1000000, got '1000001'"},
              {{"--until", "never"}, "--until needs victory, defeat or end, got 'never'"},
              {{"--frame-time", "nan"}, "--frame-time needs seconds from 0.001 to 0.25, got 'nan'"},
              {{"--size", "540"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192, got '540'"},

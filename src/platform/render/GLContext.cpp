@@ -178,8 +178,13 @@ GLDevice::GLDevice(std::unique_ptr<Context> context, int width, int height, bool
 GLDevice::~GLDevice() = default;
 
 void GLDevice::Present(GpuId framebuffer, int width, int height) {
-    if (!_context->window)
+    if (!_context->window) {
+        // A window's swap hands the frame to the driver; headless, nothing else would. Without it the
+        // software rasterizer's threads kept what every frame's freed textures held: the heap grew level
+        // after level (1.5 GiB after ten levels at 540x960).
+        glFlush();
         return;
+    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_context->window, &w, &h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
