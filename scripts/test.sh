@@ -13,5 +13,11 @@ ctest --preset dev
 # The tests ran under gcc with the sanitizers above; clang adds its own warnings, so it only builds.
 cmake --preset clang
 cmake --build --preset clang
+# The soak's other half: resident memory per level and the slowest frame on the optimised build, 3 minutes.
+cmake --preset release
+cmake --build --preset release --target daub
+scripts/soak.sh --minutes 3 --preset release --size 108x192 --daub build/release/app/daub/daub
+# Every loader fuzzed for a few seconds under clang's libFuzzer and the sanitizers (fuzz/run.sh for longer).
+fuzz/run.sh --seconds 5 all
 # The browser build, played in headless Chromium.
 scripts/web-test.sh

@@ -1,6 +1,8 @@
 #include "app/daub/GameRunner.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -11,6 +13,7 @@
 #include "app/daub/OutcomeWatcher.h"
 #include "app/daub/OutputChecks.h"
 #include "app/daub/Platform.h"
+#include "app/daub/RunStats.h"
 #include "app/daub/TimeControls.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
@@ -153,6 +156,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         const bool advance = options.until == StopCondition::None && scripted.has_value();
         MenuPresser presser(run);
         std::size_t nextRecorded = 0;
+        RunStats stats;
+        const auto started = std::chrono::steady_clock::now();
 
         run.Scenes().SetBuildList(std::move(content.scenes));
         run.Scenes().RequestLoad(0);
@@ -171,9 +176,11 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             float seconds = platform->NextFrameSeconds();
             if (nextRecorded < recordedFrames.size())
                 seconds = recordedFrames[nextRecorded++];
+            stats.BeginFrame();
             run.Step(seconds);
             const long frame = static_cast<long>(clock.frameCount);
             outputs.AfterFrame(frame, clock.unscaledDeltaTime, err);
+            stats.EndFrame(frame);
 
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {
@@ -183,6 +190,11 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                     break;
                 }
                 out << DescribeOutcome(outcome) << "\n";
+                // Each level's own state too: later levels may hold no paint at all.
+                if (options.stateHash)
+                    out << StateHashLine("at the end of level " + std::to_string(outcome.level)) << "\n";
+                if (options.stats)
+                    out << stats.TakeLevelLine(outcome.level) << "\n";
                 out.flush();  // a watcher of a piped run sees each outcome as it comes
                 if (advance)
                     presser.Expect(outcome.kind);
@@ -196,6 +208,11 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 reason = StopReason::Frames;
                 break;
             }
+            if (options.wallSeconds &&
+                std::chrono::steady_clock::now() - started >= std::chrono::seconds(*options.wallSeconds)) {
+                reason = StopReason::Frames;
+                break;
+            }
             if (limit > 0 && frame >= limit) {
                 reason = StopReason::Limit;
                 break;
@@ -203,6 +220,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         }
 
         report.frames = static_cast<long>(clock.frameCount);
+        if (options.stateHash)
+            out << StateHashLine("after " + std::to_string(report.frames) + " frames") << "\n";
         report.summary = verdict.Summary(reason, watcher.Level(), report.frames, clock.realTime);
         report.exitCode = verdict.ExitCode(reason);
         if (recorder && !recorder->Save(options.recordPath, error))

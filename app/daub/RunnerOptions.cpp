@@ -35,6 +35,7 @@ std::string RunnerUsage() {
     return "usage: daub [options]\n"
            "  --window | --headless   force a mode (default: a window where a display is available)\n"
            "  --frames N              stop after N frames\n"
+           "  --wall-seconds N        stop after N seconds of real time, as when the frames run out\n"
            "  --until victory|defeat|end\n"
            "                          stop at the first victory, the first defeat, or either\n"
            "  --input FILE            play scripted pointer actions\n"
@@ -50,6 +51,8 @@ std::string RunnerUsage() {
            "                          off; default 4 with screenshots, a video or a window on a GPU, else "
            "1)\n"
            "  --debug-overlay         show the debug overlay\n"
+           "  --stats                 after each outcome: the slowest frame and the resident memory\n"
+           "  --state-hash            at the end: a hash of every transform and body, for replays\n"
            "  daub validate [folder]  check the content files without running the game\n"
            "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
            "to\n"
@@ -95,6 +98,10 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.mode = RunMode::Window;
         } else if (arg == "--headless") {
             options.mode = RunMode::Headless;
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else if (arg == "--state-hash") {
+            options.stateHash = true;
         } else if (arg == "--debug-overlay") {
             options.debugOverlay = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -108,6 +115,15 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.frames = frames;
+        } else if (arg == "--wall-seconds") {
+            long seconds = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 1000000, seconds)) {
+                error = "--wall-seconds needs a whole number from 1 to 1000000, got '" + text + "'";
+                return false;
+            }
+            options.wallSeconds = seconds;
         } else if (arg == "--until") {
             if (!value(text))
                 return false;

@@ -11,7 +11,8 @@ enum class StopCondition { None, Victory, Defeat, End };
 
 struct RunnerOptions {
     RunMode mode = RunMode::Auto;
-    std::optional<long> frames;  // stop after this many frames
+    std::optional<long> frames;       // stop after this many frames
+    std::optional<long> wallSeconds;  // stop after this many seconds of real time (as when frames run out)
     StopCondition until = StopCondition::None;
     std::string inputScript;  // scripted pointer actions to play
     std::string recordPath;   // where to write the pointer actions and frame times of this run
@@ -26,6 +27,8 @@ struct RunnerOptions {
     int height = 960;
     int antiAliasing = 0;  // samples per pixel of the screen where the GPU multisamples; 0: ScreenSamples
     bool debugOverlay = false;
+    bool stats = false;      // a line of frame time and memory figures after each outcome
+    bool stateHash = false;  // the hash of the world's state at the end
     bool showHelp = false;
 };
 

@@ -1,5 +1,7 @@
 #include "combat/Weapon.h"
 
+#include <cmath>
+
 #include "paint/PaintableParticles.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Transform.h"
@@ -34,6 +36,10 @@ void Weapon::Initialize(float horizontalSensivity, float verticalSensivity, floa
 }
 
 void Weapon::Aiming(const Vector2& inputPosition, const Vector2& startPosition) {
+    // A broken input sample keeps the aim where it was instead of turning the handle to NaN.
+    if (!std::isfinite(inputPosition.x) || !std::isfinite(inputPosition.y) ||
+        !std::isfinite(startPosition.x) || !std::isfinite(startPosition.y))
+        return;
     // A zero-sized screen would divide by zero; such a drag aims nowhere.
     auto depth = [](float drag, float size, float sensitivity) {
         return size > 0.0f ? Mathf::Clamp(drag / size * sensitivity * 10.0f, -1.0f, 1.0f) : 0.0f;

@@ -1,11 +1,13 @@
 #include "paint/PaintingManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "paint/PaintRegion.h"
 #include "paint/Paintable.h"
 #include "platform/core/FrameOrder.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -43,7 +45,8 @@ void RectQuads(Mesh& mesh, const std::vector<RectInt>& rects, int margin, int si
         const RectInt g = GrowRect(r, margin, size);
         if (g.width <= 0 || g.height <= 0)
             continue;
-        const float x0 = static_cast<float>(g.x) / s * 2.0f - 1.0f, y0 = static_cast<float>(g.y) / s * 2.0f - 1.0f;
+        const float x0 = static_cast<float>(g.x) / s * 2.0f - 1.0f,
+                    y0 = static_cast<float>(g.y) / s * 2.0f - 1.0f;
         const float x1 = static_cast<float>(g.x + g.width) / s * 2.0f - 1.0f;
         const float y1 = static_cast<float>(g.y + g.height) / s * 2.0f - 1.0f;
         const auto base = static_cast<std::uint32_t>(corners.size());
@@ -125,8 +128,8 @@ void PaintingManager::SetStrokeValues(Paintable& paintable, int index, const Vec
     extend.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
 }
 
-void PaintingManager::Paint(Paintable& paintable, int matAmount, const Vector3& pos, float radius, float hardness,
-                            float strength, std::optional<Color> color) {
+void PaintingManager::Paint(Paintable& paintable, int matAmount, const Vector3& pos, float radius,
+                            float hardness, float strength, std::optional<Color> color) {
     if (matAmount <= 0)
         return;
     if (!paintable.IsPrepared()) {
@@ -135,6 +138,15 @@ void PaintingManager::Paint(Paintable& paintable, int matAmount, const Vector3& 
         return;
     }
     const Color stroke = color.value_or(Color(1, 0, 0, 1));
+    // A NaN or an infinity would reach the stroke shader's uniforms and smear the whole texture.
+    const float values[] = {pos.x,    pos.y,    pos.z,    radius,   hardness,
+                            strength, stroke.r, stroke.g, stroke.b, stroke.a};
+    for (const float v : values)
+        if (!std::isfinite(v)) {
+            Log::Error("Paintable «" + paintable.GetGameObject().Name() +
+                       "»: окраска с бесконечным или неопределённым числом пропущена.");
+            return;
+        }
     OnPaint.Raise(paintable, pos, radius, stroke);
     if (!_literalPasses) {
         _pending->push_back({Ref<Paintable>(&paintable), matAmount, pos, radius, hardness, strength, stroke});
@@ -201,7 +213,8 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
 
 // The strokes in one pass over the triangles any of them reaches; the copy and the extension touch
 // only the texels those triangles cover (plus the extension's reach).
-void PaintingManager::PaintBatch(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes) {
+void PaintingManager::PaintBatch(Paintable& paintable, int index,
+                                 const std::vector<const PendingStroke*>& strokes) {
     Renderer* renderer = paintable.GetRenderer();
     const Mesh* mesh = nullptr;
     const std::vector<Vector3>* positions = nullptr;
@@ -216,8 +229,8 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index, const std::vec
     std::vector<Vector4> spheres, brushes, colors;
     for (const PendingStroke* s : strokes) {
         found.clear();
-        const RectInt r =
-            CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius, Paintable::TEXTURE_SIZE, found, &seen);
+        const RectInt r = CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius,
+                                        Paintable::TEXTURE_SIZE, found, &seen);
         if (r.width <= 0 || r.height <= 0)
             continue;  // reaches nothing of this material
         rects.push_back(r);

@@ -50,7 +50,8 @@ Vector3 EvaluateBezier(std::span<const Vector3> points, float t) {
 
 float ClampJumpAngle(float elevation, float requested) {
     const float lower = elevation > 0.0f ? elevation + 5.0f : elevation;
-    if (requested < lower)
+    // Written so that a NaN request takes the lower bound too.
+    if (!(requested >= lower))
         return lower;
     if (requested > 85.0f)
         return 85.0f;
@@ -94,7 +95,9 @@ JumpPath ComputeJumpPath(const Vector3& from, const Vector3& to, const Vector3& 
     path.velocity = static_cast<float>(speed);
 
     const Vector3 launch = Quat::Euler(-path.angle, static_cast<float>(heading), 0.0f) * forward;
-    for (int i = 0; i < kMaxJumpSamples; ++i) {
+    // The launch point itself, even when a broken time step or forward axis makes every later sample NaN.
+    path.samples.push_back(from);
+    for (int i = 1; i < kMaxJumpSamples; ++i) {
         const float t = static_cast<float>(i) * timeStep;
         const Vector3 p = from + path.velocity * t * launch + 0.5f * t * t * g2;
         // Only an absurd gravity gets here; the landing point still closes the path.

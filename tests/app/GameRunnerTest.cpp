@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -112,6 +113,25 @@ TEST_F(GameRunnerTest, WithoutATapTheLevelWaits) {
     report = Run(options);
     EXPECT_EQ(report.exitCode, kExitLost);
     EXPECT_EQ(report.frames, 240);
+}
+
+TEST_F(GameRunnerTest, AWallTimeLimitStopsARunWhoseFramesWouldLastForHours) {
+    RunnerOptions options = Options();
+    options.inputScript = Write("idle.json", R"({"actions": []})");
+    options.frames = 100000000;
+    options.wallSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const RunReport report = Run(options);
+    // Never before the second is up; the upper bound only tells a limit that was ignored from a slow machine.
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(took, 1.0);
+    EXPECT_LT(took, 60.0);
+    EXPECT_EQ(report.exitCode, kExitOk) << err.str();
+    EXPECT_GT(report.frames, 1);
+    EXPECT_LT(report.frames, 100000000);
+    EXPECT_TRUE(
+        std::regex_match(report.summary, std::regex(R"(level 1: stopped after \d+\.\d s, \d+ frames)")))
+        << report.summary;
 }
 
 TEST_F(GameRunnerTest, AReplayOfARecordingGivesTheSameFrames) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "combat/PlayerCombatController.h"
 #include "combat/Weapon.h"
@@ -58,9 +59,9 @@ TEST_F(WeaponTest, TheDragTurnsTheHandleByItsShareOfTheClampedAngle) {
         float yaw, pitch;
     };
     // 1080 px × 0.3 × 10: a full turn after 360 px across, 640 px up.
-    for (const Case& c : {Case{{180, 0}, 45, 0}, Case{{360, 0}, 90, 0}, Case{{700, 0}, 90, 0},
-                          Case{{-180, 0}, -45, 0}, Case{{0, 320}, 0, 30}, Case{{0, -1000}, 0, -60},
-                          Case{{0, 0}, 0, 0}}) {
+    for (const Case& c :
+         {Case{{180, 0}, 45, 0}, Case{{360, 0}, 90, 0}, Case{{700, 0}, 90, 0}, Case{{-180, 0}, -45, 0},
+          Case{{0, 320}, 0, 30}, Case{{0, -1000}, 0, -60}, Case{{0, 0}, 0, 0}}) {
         weapon.Aiming(start + c.drag, start);
         const Aim aim = AimOf(*weapon.Handle());
         EXPECT_NEAR(aim.yaw, c.yaw, 1e-3f) << c.drag.x << "," << c.drag.y;
@@ -69,6 +70,35 @@ TEST_F(WeaponTest, TheDragTurnsTheHandleByItsShareOfTheClampedAngle) {
     weapon.Aiming({480.0f, 700.0f}, start);
     EXPECT_FLOAT_EQ(weapon.HorizontalAimDepth(), 0.5f);
     EXPECT_FLOAT_EQ(weapon.VerticalAimDepth(), 0.0f);
+}
+
+TEST_F(WeaponTest, DegenerateDragsKeepTheHandleFinite) {
+    auto& weapon = MakeWeapon<Shotgun>();
+    weapon.Initialize(0.3f, 0.3f, 90.0f, 60.0f);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector2 start{300.0f, 700.0f};
+    struct Case {
+        Vector2 input, start;
+        float yaw, pitch;  // what the handle shows afterwards
+    };
+    // Each case starts from an aim of 45 degrees right, 15 up; broken samples keep it, huge drags clamp.
+    const Case cases[] = {
+        {{nan, 700.0f}, start, 45, 15},           {{480.0f, nan}, start, 45, 15},
+        {{480.0f, 860.0f}, {nan, nan}, 45, 15},   {{inf, 700.0f}, start, 45, 15},
+        {{480.0f, 860.0f}, {-inf, 0.0f}, 45, 15}, {{3.4e38f, -3.4e38f}, {-3.4e38f, 3.4e38f}, 90, -60},
+        {{-3.4e38f, 700.0f}, start, -90, 0},      {{300.0f, 700.0f}, start, 0, 0},
+    };
+    for (const Case& c : cases) {
+        weapon.Aiming({480.0f, 860.0f}, start);
+        weapon.Aiming(c.input, c.start);
+        const Quaternion q = weapon.Handle()->LocalRotation();
+        ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))
+            << c.input.x << "," << c.input.y;
+        EXPECT_TRUE(std::isfinite(weapon.HorizontalAimDepth()) && std::isfinite(weapon.VerticalAimDepth()));
+        const Aim aim = AimOf(*weapon.Handle());
+        EXPECT_NEAR(aim.yaw, c.yaw, 1e-3f) << c.input.x << "," << c.input.y;
+        EXPECT_NEAR(aim.pitch, c.pitch, 1e-3f) << c.input.x << "," << c.input.y;
+    }
 }
 
 TEST_F(WeaponTest, TheScreenSizeIsTheOneAtInitialize) {

@@ -1,6 +1,7 @@
 // The painting engine read back texel by texel: where strokes land, how they add up, what the
 // literal and the default passes leave in the textures, and what happens to bad calls.
 #include <cmath>
+#include <limits>
 
 #include "PaintFixture.h"
 #include "platform/core/GameObject.h"
@@ -57,7 +58,8 @@ TEST_P(PaintingModes, WithoutAColourTheStrokeIsOpaqueRedAndTwoHitsAccumulate) {
     Step();
     // The centre of the +Z face: cell (0, 0.5) of material 0, inset, middle of the face.
     const Vector3 hit(0, 0, 3.5f);
-    const int cx = static_cast<int>(0.25f * Paintable::TEXTURE_SIZE), cy = static_cast<int>(0.75f * Paintable::TEXTURE_SIZE);
+    const int cx = static_cast<int>(0.25f * Paintable::TEXTURE_SIZE),
+              cy = static_cast<int>(0.75f * Paintable::TEXTURE_SIZE);
     auto centre = [&] {
         return Texels(*box.GetExtend(0))[static_cast<std::size_t>(cy * Paintable::TEXTURE_SIZE + cx)];
     };
@@ -129,6 +131,50 @@ TEST_P(PaintingModes, DisablingReleasesTheTexturesAndEnablingPreparesTheIslandsA
     EXPECT_EQ(at(edgeX - 1, edgeY + 1), ColorRGBA8{});  // beyond the reach of one texel
 }
 
+TEST_P(PaintingModes, StrokesWithANonFiniteNumberAreRefusedAndLaterStrokesStillPaint) {
+    MakeManager(GetParam());
+    Paintable& box = MakeProp("Box", MakeTwoMaterialBox(1.0f), {0, 0, 3});
+    Step();
+    int raised = 0;
+    PaintingManager::Instance()->OnPaint.Subscribe([&](Paintable&, Vector3, float, Color) { ++raised; });
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3 hit(0, 0, 3.5f);
+    struct Call {
+        Vector3 pos;
+        float radius, hardness, strength;
+        Color color;
+    };
+    const Call calls[] = {
+        {{nan, 0, 3.5f}, 0.2f, 1, 1, Color::White()},
+        {{0, inf, 3.5f}, 0.2f, 1, 1, Color::White()},
+        {{0, 0, -inf}, 0.2f, 1, 1, Color::White()},
+        {hit, nan, 1, 1, Color::White()},
+        {hit, inf, 1, 1, Color::White()},
+        {hit, 0.2f, nan, 1, Color::White()},
+        {hit, 0.2f, 1, -inf, Color::White()},
+        {hit, 0.2f, 1, 1, Color(nan, 1, 1, 1)},
+        {hit, 0.2f, 1, 1, Color(1, 1, 1, inf)},
+    };
+    for (const Call& c : calls) {
+        log.Clear();
+        PaintingManager::Instance()->Paint(box, 2, c.pos, c.radius, c.hardness, c.strength, c.color);
+        EXPECT_EQ(log.Count(LogLevel::Error, "«Box»"), 1);
+    }
+    PaintingManager::Instance()->Flush();
+    EXPECT_EQ(raised, 0);
+    for (int i = 0; i < 2; ++i) {
+        if (auto mask = box.GetMask(i)) {
+            for (const ColorRGBA8& t : Texels(*mask))
+                ASSERT_EQ(t, ColorRGBA8{}) << "material " << i;
+        }
+    }
+    PaintingManager::Instance()->Paint(box, 2, hit, 0.2f, 1.0f, 1.0f, Color::White());
+    PaintingManager::Instance()->Flush();
+    EXPECT_EQ(raised, 1);
+    const std::size_t centre = static_cast<std::size_t>(768 * Paintable::TEXTURE_SIZE + 256);
+    EXPECT_EQ(Texels(*box.GetExtend(0))[centre], (ColorRGBA8{255, 255, 255, 255}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Paint, PaintingModes, ::testing::Values(true, false),
                          [](const auto& caseInfo) { return caseInfo.param ? "Literal" : "Default"; });
 
@@ -154,7 +200,8 @@ TEST_F(PaintTest, TheDefaultPassesKeepAFramesStrokesUntilTheSlotBeforeRendering)
     EXPECT_EQ(manager.PendingStrokes(), 0);
     ASSERT_NE(box.GetExtend(0), nullptr);
     // Both strokes, one after the other: half, then half of the rest.
-    const ColorRGBA8 centre = Texels(*box.GetExtend(0))[static_cast<std::size_t>(768 * Paintable::TEXTURE_SIZE + 256)];
+    const ColorRGBA8 centre =
+        Texels(*box.GetExtend(0))[static_cast<std::size_t>(768 * Paintable::TEXTURE_SIZE + 256)];
     EXPECT_NEAR(centre.g, 191, 1);
     EXPECT_NEAR(centre.a, 191, 1);
 }
@@ -186,7 +233,8 @@ TEST_F(PaintTest, PaintingBeforeStartUpOrWithoutAManagerReportsOnceAndPaintsNoth
     Paintable& early = MakeProp("Early", MakeTwoMaterialBox(1.0f), {0, 0, 3});
     PaintingManager::PaintOnInstance(early, {0, 0, 3.5f}, 0.2f, 1, 1, Color::Red());
     PaintingManager::PaintOnInstance(early, {0, 0, 3.5f}, 0.2f, 1, 1, Color::Red());
-    EXPECT_EQ(log.Count(LogLevel::Error, "На сцене нет PaintingManager: объект «Early» не будет окрашен."), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "На сцене нет PaintingManager: объект «Early» не будет окрашен."),
+              1);
 
     PaintingManager& manager = MakeManager(false);
     Paintable& fresh = MakeProp("Fresh", MakeTwoMaterialBox(1.0f), {0, 0, 3});

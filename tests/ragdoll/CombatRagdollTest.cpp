@@ -1,6 +1,10 @@
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "RagdollTest.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Transform.h"
 #include "platform/math/Math.h"
 #include "ragdoll/SavedBonesData.h"
 
@@ -241,6 +245,48 @@ TEST_F(CombatRagdollTest, ALiftBoneAlreadyHighEnoughBlendsAtOnceWithoutBeingPush
     EXPECT_TRUE(knockdown->IsBlending());
     EXPECT_EQ(LiftBone().GetGameObject().GetComponent<Rigidbody>()->Velocity(), Vector3(0.0f));
 }
+
+// Lift forces and thresholds no content should hold: the body stays finite and still gets up.
+struct DegenerateLift {
+    const char* name;
+    float force, threshold;
+};
+class DegenerateLiftTest : public CombatRagdollTest, public ::testing::WithParamInterface<DegenerateLift> {};
+
+TEST_P(DegenerateLiftTest, TheBodyStaysFiniteAndGetsUp) {
+    WriteStandardPoses();
+    const DegenerateLift lift = GetParam();
+    MakeEnemy([lift](CombatRagdoll& k) {
+        k._liftForce = lift.force;
+        k._heightLiftThreshold = lift.threshold;
+        k._maxLiftSeconds = 1.0f;
+    });
+    knockdown->KnockDown(0.0f);
+    bool finite = true;
+    const int frames = FramesUntil(
+        [&] {
+            for (const Transform* t : FindObjectsOfType<Transform>(true))
+                finite = finite && Vec3::IsFinite(t->Position()) && std::isfinite(t->Rotation().w);
+            for (const Rigidbody* body : FindObjectsOfType<Rigidbody>(true))
+                finite =
+                    finite && Vec3::IsFinite(body->Velocity()) && Vec3::IsFinite(body->AngularVelocity());
+            return !character->Ragdolled() || !finite;
+        },
+        300);
+    EXPECT_TRUE(finite);
+    EXPECT_GT(frames, 0) << "still lying after 6 s";
+    EXPECT_EQ(journal.Count("GotUp"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DegenerateLiftTest,
+    ::testing::Values(DegenerateLift{"NaNForce", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                      DegenerateLift{"InfiniteForce", std::numeric_limits<float>::infinity(), 1.0f},
+                      DegenerateLift{"MinusInfiniteForce", -std::numeric_limits<float>::infinity(), 1.0f},
+                      DegenerateLift{"HugeForce", 3.4e38f, 1.0f}, DegenerateLift{"ZeroForce", 0.0f, 1.0f},
+                      DegenerateLift{"NaNThreshold", 1.0f, std::numeric_limits<float>::quiet_NaN()},
+                      DegenerateLift{"InfiniteThreshold", 1.0f, std::numeric_limits<float>::infinity()}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CombatRagdollTest, ADeadCharacterIsNotRagdolledButItsWaitStillRuns) {
     WriteStandardPoses();

@@ -46,7 +46,8 @@ TEST(JumpAngleTest, ClampsTheRequestByTheElevationOfTheLine) {
         {20, 10, 25},    {20, 40, 40},    {20, 90, 85},  // uphill: at least 5 above the line
         {0, -10, 0},     {0, 30, 30},                    // level: at least level
         {-30, -50, -30}, {-30, -10, -10},                // downhill: at least the line
-        {82, 0, 87},     {82, 90, 85},  // a lower bound above 85 wins over lower requests only
+        {82, 0, 87},     {82, 90, 85},     // a lower bound above 85 wins over lower requests only
+        {20, NAN, 25},   {-30, NAN, -30},  // a request that is no number takes the lower bound
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ClampJumpAngle(c.elevation, c.requested), c.expected)
@@ -156,6 +157,38 @@ TEST(JumpPathTest, DegenerateJumpsGiveFiniteSamplesThatEndOnTheLanding) {
         if (c.fallback == JumpFallback::RaisedAngle && c.to.z != 0.0f) {
             EXPECT_NEAR(MissAtLanding(path, from, c.to, c.gravity), 0.0f, 1e-2f);
         }
+    }
+}
+
+TEST(JumpPathTest, BrokenStepsAnglesAndAxesStillRunFromTheLaunchToTheLanding) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float requested, step;
+        Vector3 forward;
+    };
+    const Case cases[] = {
+        {"step not a number", 30.0f, nan, Vector3Consts::Forward},
+        {"infinite step", 30.0f, inf, Vector3Consts::Forward},
+        {"zero step", 30.0f, 0.0f, Vector3Consts::Forward},
+        {"huge step", 30.0f, 3.4e38f, Vector3Consts::Forward},
+        {"angle not a number", nan, 0.1f, Vector3Consts::Forward},
+        {"infinite angle", -inf, 0.1f, Vector3Consts::Forward},
+        {"forward not a number", 30.0f, 0.1f, {nan, 0, 1}},
+        {"infinite forward", 30.0f, 0.1f, {0, 0, inf}},
+    };
+    const Vector3 from(1.5f, 2.0f, -3.0f), to(4.0f, 3.0f, 6.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JumpPath path = ComputeJumpPath(from, to, c.forward, c.requested, c.step, kGravity);
+        EXPECT_TRUE(std::isfinite(path.velocity));
+        EXPECT_TRUE(std::isfinite(path.angle));
+        ASSERT_GE(path.samples.size(), 2u);
+        ASSERT_LE(path.samples.size(), static_cast<std::size_t>(kMaxJumpSamples + 1));
+        for (const Vector3& sample : path.samples)
+            ASSERT_TRUE(Vec3::IsFinite(sample)) << sample.x << " " << sample.y << " " << sample.z;
+        EXPECT_EQ(path.samples.front(), from);
+        EXPECT_EQ(path.samples.back(), to);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "platform/core/FrameOrder.h"
 #include "platform/input/Screen.h"
@@ -19,6 +20,33 @@ using nlohmann::json;
 
 // Real time reaches a scheduled time despite the rounding of summed frame times.
 constexpr double kTimeTolerance = 1e-6;
+
+// A script is a flat list of actions; deeper documents are refused before they are built, so that a file
+// of a million nested arrays costs neither the memory of its values nor a long wait.
+constexpr int kMaxScriptDepth = 8;
+
+// The deepest nesting of arrays and objects in JSON text, brackets inside strings aside.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 Vector2 ToPixels(const Vector2& fraction) {
     return {fraction.x * static_cast<float>(Screen::Width()),
@@ -80,6 +108,10 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
                           std::string& error) {
     recording = {};
     std::vector<PointerAction>& out = recording.actions;
+    if (NestingDepth(text) > kMaxScriptDepth) {
+        error = fileName + ": nests deeper than " + std::to_string(kMaxScriptDepth) + " levels";
+        return false;
+    }
     const json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         error = fileName + ": not valid JSON";

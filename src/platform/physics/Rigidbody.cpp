@@ -52,11 +52,34 @@ void Rigidbody::OnDestroy() {
     OnDisable();
 }
 
+namespace {
+
+// Forces, velocities and points past this size overflow to infinity in the solver within a few steps (the
+// square of a speed, a lever times a force); no game value comes near it.
+constexpr float kMaxMagnitude = 1e9f;
+
+bool InRange(float value) {
+    return value >= -kMaxMagnitude && value <= kMaxMagnitude;
+}
+bool InRange(const Vector3& value) {
+    return InRange(value.x) && InRange(value.y) && InRange(value.z);
+}
+
+bool RefuseOutOfRange(const std::string& who, const char* what, const std::string& value) {
+    Log::Error(who + ": " + what + " " + value + " is beyond " + detail::Format(kMaxMagnitude) +
+               "; it is ignored");
+    return true;
+}
+
+}  // namespace
+
 bool Rigidbody::RefuseVector(const Vector3& value, const char* what) const {
     // The description is built only for a refusal: velocities are set every physics step.
-    if (detail::IsFinite(value))
+    if (detail::IsFinite(value) && InRange(value))
         return false;
-    return detail::RefuseNonFinite(detail::Describe(*this, "Rigidbody"), what, value, "it is ignored");
+    if (!detail::IsFinite(value))
+        return detail::RefuseNonFinite(detail::Describe(*this, "Rigidbody"), what, value, "it is ignored");
+    return RefuseOutOfRange(detail::Describe(*this, "Rigidbody"), what, detail::Format(value));
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -207,7 +230,10 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
         GetTransform().SetRotation(rotation);
         return;
     }
-    live.record->moveRotation = Quat::Normalize(rotation);
+    // Scaled first: the squared length of a quaternion with huge parts overflows.
+    const float largest = std::max(std::max(std::abs(rotation.x), std::abs(rotation.y)),
+                                   std::max(std::abs(rotation.z), std::abs(rotation.w)));
+    live.record->moveRotation = Quat::Normalize(rotation / largest);
     live.record->hasMoveRotation = true;
 }
 
@@ -292,6 +318,14 @@ void Rigidbody::AddExplosionForce(float force, const Vector3& centre, float radi
     if (detail::RefuseNonFinite(who, "explosion force", force, "it is ignored") ||
         detail::RefuseNonFinite(who, "explosion centre", centre, "it is ignored") ||
         detail::RefuseNonFinite(who, "explosion upwards modifier", upwardsModifier, "it is ignored"))
+        return;
+    if (!InRange(force))
+        RefuseOutOfRange(who, "explosion force", detail::Format(force));
+    if (!InRange(centre))
+        RefuseOutOfRange(who, "explosion centre", detail::Format(centre));
+    if (!InRange(upwardsModifier))
+        RefuseOutOfRange(who, "explosion upwards modifier", detail::Format(upwardsModifier));
+    if (!InRange(force) || !InRange(centre) || !InRange(upwardsModifier))
         return;
     if (!(radius >= 0.0f) || !std::isfinite(radius)) {
         Log::Error(who + ": explosion radius " + detail::Format(radius) +

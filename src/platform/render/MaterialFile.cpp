@@ -116,7 +116,8 @@ std::shared_ptr<Material> MaterialFile::Parse(std::string_view text, std::string
             error = "$." + key + ": unknown key (expected kind, shader, queue or properties)";
             return nullptr;
         }
-    if (root.value("kind", std::string()) != "material") {
+    // Compared as JSON: a kind that is no string (an array, a number) is a wrong kind, not an exception.
+    if (const auto kind = root.find("kind"); kind == root.end() || *kind != "material") {
         error = "$.kind: expected \"material\"";
         return nullptr;
     }

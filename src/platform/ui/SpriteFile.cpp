@@ -59,7 +59,8 @@ std::shared_ptr<Sprite> SpriteFile::Parse(std::string_view text, std::string_vie
         error = "$: expected a JSON object";
         return nullptr;
     }
-    if (root.value("kind", std::string()) != "sprite") {
+    // Compared as JSON: a kind that is no string (an array, a number) is a wrong kind, not an exception.
+    if (const auto kind = root.find("kind"); kind == root.end() || *kind != "sprite") {
         error = "$.kind: expected \"sprite\"";
         return nullptr;
     }

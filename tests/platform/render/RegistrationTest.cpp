@@ -109,6 +109,8 @@ TEST_F(RegistrationTest, BadMaterialFilesNameThePlaceAndWhatWasExpected) {
     const Case cases[] = {
         {"[]", "$: expected a JSON object"},
         {R"({"kind": "texture", "shader": "Test/Tint"})", "$.kind: expected \"material\""},
+        {R"({"kind": [90, 0, 0], "shader": "Test/Tint"})", "$.kind: expected \"material\""},
+        {R"({"kind": 7, "shader": "Test/Tint"})", "$.kind: expected \"material\""},
         {R"({"kind": "material"})", "$.shader: expected the name of a shader"},
         {R"({"kind": "material", "shader": "Test/None"})", "$.shader: no shader named 'Test/None'"},
         {R"({"kind": "material", "shader": "Test/Tint", "colour": 1})",

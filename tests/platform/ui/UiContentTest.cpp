@@ -106,13 +106,17 @@ TEST_P(SpriteFileErrorTest, NamesTheFileThePlaceAndWhatWasExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SpriteFileErrorTest,
     ::testing::Values(
-        SpriteFileCase{"NotJson", "{",
-                       "sprites/bad.sprite.json: $: parse error at line 1, column 2: syntax error while parsing "
-                       "object key - unexpected end of input; expected string literal (expected a JSON object)"},
-        SpriteFileCase{"RepeatedKey", R"({"kind": "sprite", "kind": "sprite"})",
-                       "sprites/bad.sprite.json: $.kind: the key \"kind\" appears twice in one object (expected "
-                       "each key once)"},
+        SpriteFileCase{
+            "NotJson", "{",
+            "sprites/bad.sprite.json: $: parse error at line 1, column 2: syntax error while parsing "
+            "object key - unexpected end of input; expected string literal (expected a JSON object)"},
+        SpriteFileCase{
+            "RepeatedKey", R"({"kind": "sprite", "kind": "sprite"})",
+            "sprites/bad.sprite.json: $.kind: the key \"kind\" appears twice in one object (expected "
+            "each key once)"},
         SpriteFileCase{"WrongKind", R"({"kind": "scene"})",
+                       "sprites/bad.sprite.json: $.kind: expected \"sprite\""},
+        SpriteFileCase{"KindNotAString", R"({"kind": [88, 44], "pixelsPerUnit": 100})",
                        "sprites/bad.sprite.json: $.kind: expected \"sprite\""},
         SpriteFileCase{"NoTexture", R"({"kind": "sprite"})",
                        "sprites/bad.sprite.json: $.texture: expected the content path of a texture"},

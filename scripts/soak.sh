@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Plays level after level in one headless process for N minutes, twice: under the dev preset (the
+# sanitizers: reports and leaks at exit must be 0) and on the release build (resident memory per level must
+# stay flat after level 5; no frame, level loads included, at or above 700 ms after the start-up frame).
+#   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN]
+# --daub plays that binary (built with the one --preset given) instead of building the preset.
+# The player: taps on a fixed rhythm through the scripted input of the runner. DRIVER=bot switches to the
+# runner's bot once it has one (the only change needed here).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+minutes=1
+presets=(dev release)
+size=540x960
+DRIVER=${DRIVER:-taps}
+given=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --minutes) minutes=$2; shift 2 ;;
+    --preset) [ "$2" = both ] && presets=(dev release) || presets=("$2"); shift 2 ;;
+    --size) size=$2; shift 2 ;;
+    --daub) given=$2; shift 2 ;;
+    *) echo "soak.sh: unknown option '$1' (see the head of the script)" >&2; exit 2 ;;
+  esac
+done
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 DAUB_ASSETS="$root/assets"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Each run's whole output stays in build/soak/<preset>-<size>.log.
+status=0
+
+# Arguments that make the player play: a tap every 1.5 s of game time for `seconds`.
+driver_args() {
+  local seconds=$1
+  if [ "$DRIVER" = bot ]; then
+    echo "--bot"
+    return
+  fi
+  python3 - "$seconds" >"$work/taps.json" <<'PY'
+import json, sys
+end, t, actions = float(sys.argv[1]), 0.5, []
+while t < end:
+    actions += [{"time": round(t, 3), "type": "press", "x": 0.5, "y": 0.3},
+                {"time": round(t + 0.1, 3), "type": "release"}]
+    t += 1.5
+json.dump({"actions": actions}, sys.stdout)
+PY
+  echo "--input $work/taps.json"
+}
+
+for preset in "${presets[@]}"; do
+  if [ -n "$given" ]; then
+    daub=$given
+  else
+    cmake --preset "$preset" -S "$root" >/dev/null
+    cmake --build "$root/build/$preset" --target daub -j"${SOAK_BUILD_JOBS:-4}" >/dev/null
+    daub="$root/build/$preset/app/daub/daub"
+  fi
+  # The run stops on the wall clock; the taps cover the game time of even a very fast build (1,200 frames
+  # a second).
+  seconds=$((minutes * 60))
+  game_seconds=$((seconds * 20))
+  rm -rf "$work/data"
+  mkdir -p "$root/build/soak"
+  log="$root/build/soak/$preset-$size.log"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=0:${ASAN_OPTIONS:-}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=0:${UBSAN_OPTIONS:-}"
+  began=$(date +%s)
+  set +e
+  # shellcheck disable=SC2046  # the driver's arguments are words
+  "$daub" --headless --frames 100000000 --wall-seconds "$seconds" --size "$size" --data-dir "$work/data" --stats \
+    $(driver_args "$game_seconds") >"$log" 2>&1
+  code=$?
+  set -e
+  took=$(($(date +%s) - began))
+  levels=$(grep -cE '^level [0-9]+: (victory|defeat)' "$log" || true)
+  reports=$(grep -cE '^(==[0-9]+==ERROR: AddressSanitizer|.*runtime error:)' "$log" || true)
+  leaks=$(grep -cE '^==[0-9]+==ERROR: LeakSanitizer' "$log" || true)
+  slowest=$(grep -oE 'slowest of the run [0-9.]+' "$log" | tail -n1 | awk '{print $5}')
+  rss=$(grep -oE '^stats: level [0-9]+, .*resident [0-9.]+' "$log" | sed -E 's/^stats: level ([0-9]+),.*resident ([0-9.]+)/\1:\2/' | tr '\n' ' ')
+  frames=$(grep -oE ', [0-9]+ frames$' "$log" | tail -n1 | grep -oE '[0-9]+')
+  echo "soak $preset: $levels levels in $took s (${frames:-?} frames, exit $code), sanitizer reports $reports, leaks $leaks," \
+    "slowest frame ${slowest:-?} ms"
+  [ "$code" -eq 0 ] || { echo "soak $preset: the run exited $code"; tail -n 20 "$log"; status=1; }
+  [ "$levels" -ge 1 ] || { echo "soak $preset: no level was finished"; status=1; }
+  if [ "$preset" = dev ]; then
+    if [ "$reports" -ne 0 ] || [ "$leaks" -ne 0 ]; then
+      grep -m5 -E 'ERROR: |runtime error:' "$log"
+      status=1
+    fi
+  else
+    echo "soak $preset: resident MiB per level: $rss"
+    # Flat after level 5: no growth beyond a few MiB over what level 5 held.
+    verdict=$(python3 - "$rss" <<'PY'
+import sys
+levels = dict((int(a), float(b)) for a, b in (p.split(":") for p in sys.argv[1].split()))
+base = levels.get(5)
+if base is None:
+    print("ok (fewer than 5 levels: growth not judged)")
+else:
+    worst = max(v for k, v in levels.items() if k >= 5) - base
+    print(("ok" if worst <= 8.0 else "GROWS") + f" (largest growth after level 5: {worst:.1f} MiB)")
+PY
+)
+    echo "soak $preset: memory $verdict"
+    [[ "$verdict" == ok* ]] || status=1
+    if python3 -c "import sys; sys.exit(0 if float('${slowest:-0}') >= 700 else 1)"; then
+      echo "soak $preset: a frame took ${slowest} ms (700 ms at most)"
+      status=1
+    fi
+  fi
+done
+exit "$status"
