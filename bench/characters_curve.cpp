@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace {
@@ -48,7 +50,7 @@ Stage Build(int count) {
     Stage stage;
     GameObject& camera = CreateGameObject("Camera");
     camera.SetTag("MainCamera");
-    camera.GetTransform().SetPosition({0, 9, -9});
+    camera.GetTransform().SetPosition({0, 14, -12});
     camera.GetTransform().LookAt({0, 0.5f, 7});
     stage.camera = &camera.AddComponent<Camera>();
     GameObject& sun = CreateGameObject("Sun");
@@ -75,7 +77,7 @@ struct Device {
     std::unique_ptr<GraphicsDevice> device;
     Device() {
         if (!std::getenv("DAUB_ASSETS"))
-            Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+            Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
         device = GraphicsDevice::CreateHeadless({kWidth, kHeight});
         if (device)
             Graphics::PrewarmShaders();
@@ -100,8 +102,16 @@ void BM_EngineCharacters(benchmark::State& state) {
     std::vector<Color> pixel;
     for (auto _ : state)
         MeasuredFrameEngine(d.engine, pixel);
+    if (const char* file = std::getenv("DAUB_BENCH_SCREENSHOT"))
+        Screenshot::Capture(file);
+    std::vector<Color> frame;
+    Graphics::ReadPixels(*RenderSystem::Get().ScreenTarget(), {0, 0, kWidth, kHeight}, frame);
+    long covered = 0;
+    for (const Color& c : frame)
+        covered += c == frame.front() ? 0 : 1;
     state.counters["items"] = static_cast<double>(state.range(0));
     state.counters["draw_calls"] = static_cast<double>(RenderSystem::Get().LastFrameStats().drawCalls);
+    state.counters["covered_pixels"] = static_cast<double>(covered);
 }
 BENCHMARK(BM_EngineCharacters)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -315,8 +325,15 @@ void BM_DirectCharacters(benchmark::State& state) {
         direct.Frame(pixel);
     for (auto _ : state)
         MeasuredFrameDirect(direct, pixel);
+    // Pixels the figures cover (not the background's colour): the same picture as the engine's.
+    std::vector<unsigned char> frame(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    long covered = 0;
+    for (std::size_t i = 0; i < frame.size(); i += 4)
+        covered += std::equal(frame.begin(), frame.begin() + 4, frame.begin() + static_cast<std::ptrdiff_t>(i)) ? 0 : 1;
     state.counters["items"] = static_cast<double>(state.range(0));
     state.counters["draw_calls"] = static_cast<double>(direct.draws.size());
+    state.counters["covered_pixels"] = static_cast<double>(covered);
 }
 BENCHMARK(BM_DirectCharacters)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
 
