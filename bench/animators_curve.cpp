@@ -84,14 +84,15 @@ std::vector<Figure> BuildFigures(int count) {
     for (int i = 0; i < count; ++i) {
         Figure f;
         GameObject& root = CreateGameObject("Runner " + std::to_string(i));
-        root.GetTransform().SetPosition({static_cast<float>(i % 40) * 1.3f, 0.0f, static_cast<float>(i / 40) * 1.7f});
+        root.GetTransform().SetPosition(
+            {static_cast<float>(i % 40) * 1.3f, 0.0f, static_cast<float>(i / 40) * 1.7f});
         f.root = &root.GetTransform();
         for (const char* path : kBones) {
             const std::string p = path;
             const auto slash = p.rfind('/');
             Transform* parent = slash == std::string::npos ? f.root : f.root->Find(p.substr(0, slash));
-            f.bones.push_back(
-                &CreateGameObject(slash == std::string::npos ? p : p.substr(slash + 1), parent).GetTransform());
+            f.bones.push_back(&CreateGameObject(slash == std::string::npos ? p : p.substr(slash + 1), parent)
+                                   .GetTransform());
         }
         figures.push_back(std::move(f));
     }
@@ -129,7 +130,8 @@ struct DirectCrowd {
     std::shared_ptr<const AnimationClip> clip = RunClip();
     std::vector<Figure> figures;
     std::vector<float> times;
-    explicit DirectCrowd(int count) : figures(BuildFigures(count)), times(static_cast<std::size_t>(count), 0.0f) {}
+    explicit DirectCrowd(int count)
+        : figures(BuildFigures(count)), times(static_cast<std::size_t>(count), 0.0f) {}
 
     void Frame(float dt) {
         for (std::size_t i = 0; i < figures.size(); ++i) {

@@ -8,8 +8,8 @@
 //
 // Instructions of the measured loop alone: valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'
 // (see scripts/curve_instructions.sh). LP_NUM_THREADS=0 keeps llvmpipe on the calling thread.
-#include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,8 +58,8 @@ Stage Build(int count) {
     sun.AddComponent<Light>();
     for (int i = 0; i < count; ++i) {
         GameObject& root = CreateGameObject("Character");
-        root.GetTransform().SetPosition({-4.9f + 1.4f * static_cast<float>(i % kColumns), 0,
-                                         1.6f * static_cast<float>(i / kColumns)});
+        root.GetTransform().SetPosition(
+            {-4.9f + 1.4f * static_cast<float>(i % kColumns), 0, 1.6f * static_cast<float>(i / kColumns)});
         root.GetTransform().SetEulerAngles({0, 180.0f + static_cast<float>(i * 13 % 40) - 20.0f, 0});
         content::HumanoidLook look;
         look.body = Color(0.9f, 0.75f - 0.004f * static_cast<float>(i), 0.6f, 1.0f);
@@ -188,10 +188,17 @@ struct DirectStage {
         glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertex));
         glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragment));
         glLinkProgram(program);
-        for (auto [id, name] : {std::pair{&objectToWorld, "_ObjectToWorld"}, {&worldToObject, "_WorldToObject"},
-                                {&matrixVP, "_MatrixVP"}, {&mainTexST, "_MainTex_ST"}, {&light, "_LightDirection"},
-                                {&lightColour, "_LightColor"}, {&ambient, "_AmbientColor"}, {&colourId, "_Color"},
-                                {&mainTex, "_MainTex"}, {&shadow, "_ShadowColor"}, {&softness, "_ToonSoftness"}})
+        for (auto [id, name] : {std::pair{&objectToWorld, "_ObjectToWorld"},
+                                {&worldToObject, "_WorldToObject"},
+                                {&matrixVP, "_MatrixVP"},
+                                {&mainTexST, "_MainTex_ST"},
+                                {&light, "_LightDirection"},
+                                {&lightColour, "_LightColor"},
+                                {&ambient, "_AmbientColor"},
+                                {&colourId, "_Color"},
+                                {&mainTex, "_MainTex"},
+                                {&shadow, "_ShadowColor"},
+                                {&softness, "_ToonSoftness"}})
             *id = glGetUniformLocation(program, name);
 
         glGenFramebuffers(1, &framebuffer);
@@ -236,7 +243,8 @@ struct DirectStage {
         std::vector<std::uint32_t> indices;
         std::vector<std::pair<GLint, GLint>> ranges;
         for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-            ranges.emplace_back(static_cast<GLint>(indices.size()), static_cast<GLint>(mesh.Triangles(s).size()));
+            ranges.emplace_back(static_cast<GLint>(indices.size()),
+                                static_cast<GLint>(mesh.Triangles(s).size()));
             indices.insert(indices.end(), mesh.Triangles(s).begin(), mesh.Triangles(s).end());
         }
         GLuint vao = 0, b[3] = {};
@@ -299,8 +307,9 @@ struct DirectStage {
             glUniform4f(shadow, 0.75f, 0.75f, 0.9f, 1.0f);
             glUniform1f(softness, 0.06f);
             glBindVertexArray(d.vao);
-            glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(d.start) * sizeof(std::uint32_t)));
+            glDrawElements(
+                GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(d.start) * sizeof(std::uint32_t)));
         }
         glBindVertexArray(0);
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
@@ -330,7 +339,9 @@ void BM_DirectCharacters(benchmark::State& state) {
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     long covered = 0;
     for (std::size_t i = 0; i < frame.size(); i += 4)
-        covered += std::equal(frame.begin(), frame.begin() + 4, frame.begin() + static_cast<std::ptrdiff_t>(i)) ? 0 : 1;
+        covered +=
+            std::equal(frame.begin(), frame.begin() + 4, frame.begin() + static_cast<std::ptrdiff_t>(i)) ? 0
+                                                                                                         : 1;
     state.counters["items"] = static_cast<double>(state.range(0));
     state.counters["draw_calls"] = static_cast<double>(direct.draws.size());
     state.counters["covered_pixels"] = static_cast<double>(covered);

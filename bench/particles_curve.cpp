@@ -44,8 +44,8 @@ std::vector<Box> Boxes() {
     std::vector<Box> boxes{{{0.0f, -0.5f, 8.0f}, {30.0f, 1.0f, 30.0f}}};
     for (int row = 0; row < 6; ++row)
         for (int col = 0; col < 5; ++col)
-            boxes.push_back({{(static_cast<float>(col) - 2.0f) * 1.6f + static_cast<float>(row % 2) * 0.8f, 0.9f,
-                              3.0f + static_cast<float>(row) * 1.5f},
+            boxes.push_back({{(static_cast<float>(col) - 2.0f) * 1.6f + static_cast<float>(row % 2) * 0.8f,
+                              0.9f, 3.0f + static_cast<float>(row) * 1.5f},
                              {0.5f, 1.8f, 0.35f}});
     return boxes;
 }
@@ -57,8 +57,9 @@ std::vector<daub::Particle> StartParticles(int count) {
     for (daub::Particle& p : particles) {
         p.position = {daub::Random::Range(-4.0f, 4.0f), daub::Random::Range(0.1f, 2.5f),
                       daub::Random::Range(2.0f, 11.5f)};
-        const Vector3 direction = daub::Vec3::Normalized(
-            {daub::Random::Range(-1.0f, 1.0f), daub::Random::Range(-1.0f, 1.0f), daub::Random::Range(-1.0f, 1.0f)});
+        const Vector3 direction =
+            daub::Vec3::Normalized({daub::Random::Range(-1.0f, 1.0f), daub::Random::Range(-1.0f, 1.0f),
+                                    daub::Random::Range(-1.0f, 1.0f)});
         p.velocity = direction * daub::Random::Range(8.0f, 14.0f);
         p.startSize = p.size = daub::Random::Range(0.05f, 0.15f);
         p.startLifetime = p.remainingLifetime = 100.0f;
@@ -130,11 +131,13 @@ struct DirectSpray {
     explicit DirectSpray(int count) : start(StartParticles(count)) {
         for (const Box& b : Boxes()) {
             const Vector3 half = b.size * 0.5f;
-            auto& shape = shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
+            auto& shape =
+                shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
             shape->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
             auto& object = objects.emplace_back(std::make_unique<btCollisionObject>());
             object->setCollisionShape(shape.get());
-            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.centre.x, b.centre.y, b.centre.z)));
+            object->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(b.centre.x, b.centre.y, b.centre.z)));
             // Added once and never moved: their bounds are the tight ones, as in the engine's world.
             world.addCollisionObject(object.get());
         }

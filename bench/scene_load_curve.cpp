@@ -84,12 +84,14 @@ struct Level {
     }
 };
 
-inline __attribute__((always_inline)) bool LoadEngine(Level& level, Transform& parent, std::vector<std::string>& errors) {
-    return SceneFile::LoadText(level.text, "props", parent.GetGameObject().GetScene(), &parent, *level.registry,
-                               errors);
+inline __attribute__((always_inline)) bool LoadEngine(Level& level, Transform& parent,
+                                                      std::vector<std::string>& errors) {
+    return SceneFile::LoadText(level.text, "props", parent.GetGameObject().GetScene(), &parent,
+                               *level.registry, errors);
 }
 
-__attribute__((noinline)) bool MeasuredLoadEngine(Level& level, Transform& parent, std::vector<std::string>& errors) {
+__attribute__((noinline)) bool MeasuredLoadEngine(Level& level, Transform& parent,
+                                                  std::vector<std::string>& errors) {
     return LoadEngine(level, parent, errors);
 }
 
@@ -106,7 +108,8 @@ inline __attribute__((always_inline)) bool LoadDirect(Level& level, Transform& p
         GameObject& copy = Instantiate(*original, &parent);
         const json& transform = object["transform"];
         copy.GetTransform().SetLocalPosition(Vec(transform.value("position", json()), Vector3(0.0f)));
-        copy.GetTransform().SetLocalRotation(Quat::Euler(Vec(transform.value("rotation", json()), Vector3(0.0f))));
+        copy.GetTransform().SetLocalRotation(
+            Quat::Euler(Vec(transform.value("rotation", json()), Vector3(0.0f))));
     }
     return true;
 }

@@ -2,7 +2,7 @@
 // through plain white and two sprites of their own textures (a list of icons), none overlapping.
 // Once through the engine (UiSystem::BuildDrawList: layout, the widgets' cached meshes placed on the
 // screen and batched by texture) and once as the same draw list written directly: each element's
-// quad in screen pixels appended to its texture's run, the runs joined in the end.
+// quad in screen pixels, its indices written into its texture's run.
 //
 // Instructions of the measured loop alone: valgrind --tool=callgrind --toggle-collect='*MeasuredBuild*'
 // (see scripts/curve_instructions.sh).
@@ -44,7 +44,8 @@ std::vector<Cell> Layout(int count) {
     const Vector2 cell(kWidth / static_cast<float>(columns), kHeight / static_cast<float>(rows));
     std::vector<Cell> cells;
     for (int i = 0; i < count; ++i) {
-        const Vector2 corner(static_cast<float>(i % columns) * cell.x, static_cast<float>(i / columns) * cell.y);
+        const Vector2 corner(static_cast<float>(i % columns) * cell.x,
+                             static_cast<float>(i / columns) * cell.y);
         cells.push_back({corner + cell * 0.1f, corner + cell * 0.9f, i % kSources});
     }
     return cells;
@@ -67,7 +68,8 @@ struct EngineInterface {
     UiDrawList list;
     explicit EngineInterface(int count) {
         Screen::SetSize(static_cast<int>(kWidth), static_cast<int>(kHeight));
-        const std::shared_ptr<Sprite> sprites[] = {nullptr, Sprite::Create(Icon(Color(0.9f, 0.2f, 0.2f, 1.0f))),
+        const std::shared_ptr<Sprite> sprites[] = {nullptr,
+                                                   Sprite::Create(Icon(Color(0.9f, 0.2f, 0.2f, 1.0f))),
                                                    Sprite::Create(Icon(Color(0.2f, 0.3f, 0.9f, 1.0f)))};
         GameObject& root = CreateGameObject("Canvas");
         root.AddComponent<Canvas>();
@@ -96,18 +98,27 @@ __attribute__((noinline)) std::size_t MeasuredBuildEngine(EngineInterface& e) {
 struct DirectInterface {
     std::vector<Cell> cells;
     std::array<UiTextureSource, kSources> sources;
-    std::array<std::vector<std::uint32_t>, kSources> runs;
     UiDrawList list;
     explicit DirectInterface(int count) : cells(Layout(count)) {
         sources[1].texture = Icon(Color(0.9f, 0.2f, 0.2f, 1.0f));
         sources[2].texture = Icon(Color(0.2f, 0.3f, 0.9f, 1.0f));
     }
+    // Counts each texture's elements, then writes every quad's indices straight into its texture's run.
     void Build() {
         list.vertices.clear();
-        list.indices.clear();
         list.batches.clear();
-        for (auto& run : runs)
-            run.clear();
+        std::array<int, kSources> counts{}, next{};
+        for (const Cell& c : cells)
+            ++counts[static_cast<std::size_t>(c.source)];
+        int start = 0;
+        for (std::size_t s = 0; s < kSources; ++s) {
+            next[s] = start;
+            if (counts[s] > 0)
+                list.batches.push_back(
+                    {sources[s], start, counts[s] * 6, Vector2(0.0f), Vector2(kWidth, kHeight)});
+            start += counts[s] * 6;
+        }
+        list.indices.resize(static_cast<std::size_t>(start));
         const Color white = Color::White();
         for (const Cell& c : cells) {
             const auto first = static_cast<std::uint32_t>(list.vertices.size());
@@ -115,16 +126,9 @@ struct DirectInterface {
             list.vertices.push_back({{c.min.x, c.max.y, 0.0f}, {0.0f, 1.0f}, white});
             list.vertices.push_back({{c.max.x, c.max.y, 0.0f}, {1.0f, 1.0f}, white});
             list.vertices.push_back({{c.max.x, c.min.y, 0.0f}, {1.0f, 0.0f}, white});
-            auto& run = runs[static_cast<std::size_t>(c.source)];
+            int& at = next[static_cast<std::size_t>(c.source)];
             for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u})
-                run.push_back(first + i);
-        }
-        for (std::size_t s = 0; s < runs.size(); ++s) {
-            if (runs[s].empty())
-                continue;
-            list.batches.push_back({sources[s], static_cast<int>(list.indices.size()),
-                                    static_cast<int>(runs[s].size()), Vector2(0.0f), Vector2(kWidth, kHeight)});
-            list.indices.insert(list.indices.end(), runs[s].begin(), runs[s].end());
+                list.indices[static_cast<std::size_t>(at++)] = first + i;
         }
     }
 };

@@ -29,7 +29,7 @@ fi
 mkdir -p "$results" "$plots"
 if [ "${DAUB_BENCH_PLOT_ONLY:-0}" != 1 ]; then
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release -j "${DAUB_BENCH_JOBS:-4}"
 
 for exe in build/release/bench/bench_*; do
   name=$(basename "$exe")
