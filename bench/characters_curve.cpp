@@ -24,6 +24,7 @@
 #include "platform/io/Paths.h"
 #include "platform/math/Math.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawSubmit.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/Light.h"
@@ -32,6 +33,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Texture.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ Stage Build(int count) {
         content::HumanoidLook look;
         look.body = Color(0.9f, 0.75f - 0.004f * static_cast<float>(i), 0.6f, 1.0f);
         look.face = Color(1.0f, 0.85f, 0.7f, 1.0f);
+        look.withPhysics = false;  // the pose holds: the bones' bodies would move it and re-skin every frame
         SkinnedMeshRenderer& skin = *content::BuildHumanoid(root, look).body;
         skin.GetMaterial(0);  // each character's own materials, as painting needs
         skin.GetMaterial(1);
@@ -201,22 +204,23 @@ struct DirectStage {
                                 {&softness, "_ToonSoftness"}})
             *id = glGetUniformLocation(program, name);
 
+        // Colour and depth textures, as the engine's screen target has.
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-
-        const unsigned char texel[4] = {255, 255, 255, 255};
-        glGenTextures(1, &white);
-        glBindTexture(GL_TEXTURE_2D, white);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glGenTextures(1, &depth);
+        glBindTexture(GL_TEXTURE_2D, depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kWidth, kHeight, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+
+        // The texture the engine samples for a material without one (its sampling state included).
+        white = DefaultTexture("white")->GpuTexture();
 
         viewProjection = stage.camera->ProjectionMatrix() * stage.camera->WorldToCameraMatrix();
         for (SkinnedMeshRenderer* skin : stage.characters)
@@ -285,7 +289,9 @@ struct DirectStage {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
+        glFrontFace(GL_CW);  // the engine's meshes wind clockwise on screen
         glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

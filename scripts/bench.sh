@@ -78,6 +78,7 @@ for curve in "${curves[@]}"; do
     { split($1, part, "/"); if (part[1] == ours) o[part[2]] = $2; if (part[1] == base) b[part[2]] = $2 }
     END { for (n in o) if (n in b) print n, o[n] / n, b[n] / n, o[n], b[n] }
   ' "$results/$file.medians" | sort -n >"$data"
+  [ -s "$data" ] || continue  # a run cut short: nothing to draw
   awk -v t="$title" '{ printf "| %s | %d | %.2f | %.2f | %.4f | %.3f |\n", t, $1, $4, $5, $2, $4 / $5 }' \
     "$data" >>"$table"
   gnuplot <<EOF

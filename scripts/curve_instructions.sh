@@ -40,8 +40,8 @@ for c in $curves; do
     exe=$build/bench/bench_${c}_curve
     p=$(part "$c")
     for n in $(sizes "$c"); do
-        count "$c-engine-$n" "$exe" "BM_Engine$p/$n\$" "*Measured*Engine*" &
-        count "$c-direct-$n" "$exe" "BM_Direct$p/$n\$" "*Measured*Direct*" &
+        count "$c-engine-$n" "$exe" "BM_Engine$p/$n(/real_time)?\$" "*Measured*Engine*" &
+        count "$c-direct-$n" "$exe" "BM_Direct$p/$n(/real_time)?\$" "*Measured*Direct*" &
         wait
     done
 done
