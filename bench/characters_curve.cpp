@@ -103,6 +103,9 @@ void BM_EngineCharacters(benchmark::State& state) {
     Build(static_cast<int>(state.range(0)));
     d.engine.RunFrames(3, 1.0f / 60.0f);
     std::vector<Color> pixel;
+    // The driver defers the warm-up frames' pixels until something is read: done here, they are
+    // not counted in the first measured frame.
+    Graphics::ReadPixels(*RenderSystem::Get().ScreenTarget(), {0, 0, 1, 1}, pixel);
     for (auto _ : state)
         MeasuredFrameEngine(d.engine, pixel);
     if (const char* file = std::getenv("DAUB_BENCH_SCREENSHOT"))

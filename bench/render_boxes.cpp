@@ -98,6 +98,7 @@ void RunFrames(benchmark::State& state, Engine& engine) {
     Build();
     engine.RunFrames(3, 1.0f / 60.0f);
     std::vector<Color> pixel;
+    Graphics::ReadPixels(*RenderSystem::Get().ScreenTarget(), {0, 0, 1, 1}, pixel);  // warm-up frames done
     for (auto _ : state) {
         engine.Step(1.0f / 60.0f);
         Graphics::ReadPixels(*RenderSystem::Get().ScreenTarget(), {0, 0, 1, 1}, pixel);
