@@ -265,6 +265,8 @@ void WorldImpl::AddJoint(CharacterJoint& joint) {
     if (joint._record)
         return;
     auto record = std::make_unique<JointRecord>(joint);
+    record->projection = joint._enableProjection;
+    record->projectionDistance = joint._projectionDistance;
     record->slot = _joints.size();
     record->pending = true;
     joint._record = record.get();

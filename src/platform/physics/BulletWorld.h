@@ -122,6 +122,10 @@ struct JointRecord {
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    // The joint's projection settings, mirrored by its setters: the step checks every moved body's
+    // joints, and reading them here spares a visit to each component.
+    bool projection = false;
+    float projectionDistance = 0.1f;
     bool pending = false;
     bool refused = false;  // the error was logged; quiet until something changes
 };
@@ -228,11 +232,12 @@ private:
     void SyncBodies();
     void SyncBody(BodyRecord& b);
     void NoteAwake();
-  public:
+
+public:
     // Whether the body may have been awake in the last step (touched, awake before it, or moved).
     bool Awake(const BodyRecord& b) const { return b.awakeStep == _stepIndex; }
 
-  private:
+private:
     void WriteBack();
     void WriteMoved(BodyRecord& b);
     void WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation);

@@ -117,7 +117,7 @@ void WorldImpl::Project() {
         if (!body->inWorld || body->rigidbody->_isKinematic)
             continue;
         for (JointRecord* j : body->joints) {
-            if (j->a != body || !j->constraint || !j->joint->EnableProjection())
+            if (j->a != body || !j->projection || !j->constraint)
                 continue;
             btTransform frame = body->body->getCenterOfMassTransform();
             const btVector3 anchorA = frame * j->constraint->getFrameOffsetA().getOrigin();
@@ -125,7 +125,7 @@ void WorldImpl::Project() {
                 j->b ? j->b->body->getCenterOfMassTransform() * j->constraint->getFrameOffsetB().getOrigin()
                      : j->constraint->getFrameOffsetB().getOrigin();
             const btVector3 drift = anchorB - anchorA;
-            if (drift.length() <= j->joint->ProjectionDistance())
+            if (drift.length() <= j->projectionDistance)
                 continue;
             frame.setOrigin(frame.getOrigin() + drift);
             body->body->setCenterOfMassTransform(frame);
