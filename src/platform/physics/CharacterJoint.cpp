@@ -122,7 +122,7 @@ void CharacterJoint::SetProjectionDistance(float distance) {
 void CharacterJoint::SetEnableProjection(bool enable) {
     _enableProjection = enable;
     if (_record)
-        _record.Get()->projection = enable;
+        PhysicsWorld::Of(*this).Impl().SetJointProjection(*_record.Get(), enable);
 }
 
 void CharacterJoint::SetEnableCollision(bool enable) {
