@@ -2,7 +2,9 @@
 // device. Headless frames used to cost three times a windowed one: the driver's per-draw memory
 // went back to the kernel at the end of every frame and was faulted in again on the next (see
 // platform/core/HeapTuning.h). Run it once plainly and once with
-// GLIBC_TUNABLES=glibc.malloc.trim_threshold=2000000000: the two should cost the same.
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=2000000000: the two should cost the same. The windowed
+// frame needs a display (xvfb-run works): headless should cost no more than it.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -40,7 +42,8 @@ std::shared_ptr<Mesh> BoxMesh() {
             const Vector3 n = axes[a] * side;
             const Vector3 u = axes[(a + 1) % 3], v = axes[(a + 2) % 3] * side;
             const auto first = static_cast<std::uint32_t>(vertices.size());
-            for (const auto& [du, dv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+            for (const auto& [du, dv] :
+                 {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
                 vertices.push_back(0.5f * (n + du * u + dv * v));
                 normals.push_back(n);
             }
@@ -78,33 +81,72 @@ void Build() {
         texture->SetPixel(i % kTextureSize, i / kTextureSize % kTextureSize, Color(0.2f, 0.2f, 0.9f, 1.0f));
         texture->Apply();
         renderer.GetMaterial(0).SetTexture("_MainTex", texture);
-        renderer.GetMaterial(0).SetColor(
-            "_Color", Color(0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f, 0.5f,
-                            0.3f + 0.7f * static_cast<float>(i % 11) / 10.0f, 1.0f));
+        renderer.GetMaterial(0).SetColor("_Color",
+                                         Color(0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f, 0.5f,
+                                               0.3f + 0.7f * static_cast<float>(i % 11) / 10.0f, 1.0f));
     }
 }
 
-void BM_FourHundredLitBoxesHeadless(benchmark::State& state) {
+void UseSourceAssets() {
     if (!std::getenv("DAUB_ASSETS"))
         Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+}
+
+// Steady frames of the scene; each is done once a pixel of it can be read.
+void RunFrames(benchmark::State& state, Engine& engine) {
+    Graphics::PrewarmShaders();
+    Build();
+    engine.RunFrames(3, 1.0f / 60.0f);
+    std::vector<Color> pixel;
+    Graphics::ReadPixels(*RenderSystem::Get().ScreenTarget(), {0, 0, 1, 1}, pixel);  // warm-up frames done
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        Graphics::ReadPixels(*RenderSystem::Get().ScreenTarget(), {0, 0, 1, 1}, pixel);
+    }
+    state.counters["draw_calls"] = static_cast<double>(RenderSystem::Get().LastFrameStats().drawCalls);
+}
+
+void BM_FourHundredLitBoxesHeadless(benchmark::State& state) {
+    UseSourceAssets();
     Engine engine;
     auto device = GraphicsDevice::CreateHeadless({540, 960});
     if (!device) {
         state.SkipWithError("no headless GL device");
         return;
     }
-    Graphics::PrewarmShaders();
-    Build();
-    engine.RunFrames(3, 1.0f / 60.0f);
-    std::vector<Color> pixel;
-    for (auto _ : state) {
-        engine.Step(1.0f / 60.0f);
-        // The frame is done once a pixel of it can be read.
-        Graphics::ReadPixels(*RenderSystem::Get().ScreenTarget(), {0, 0, 1, 1}, pixel);
-    }
-    state.counters["draw_calls"] = static_cast<double>(RenderSystem::Get().LastFrameStats().drawCalls);
+    RunFrames(state, engine);
 }
 BENCHMARK(BM_FourHundredLitBoxesHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame in a window of the same size, presented each frame without waiting for the display.
+void BM_FourHundredLitBoxesWindowed(benchmark::State& state) {
+    UseSourceAssets();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display for a window");
+        return;
+    }
+    GraphicsDevice::ConfigureWindowAttributes();
+    SDL_Window* window = SDL_CreateWindow("boxes", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960,
+                                          SDL_WINDOW_OPENGL);
+    if (!window) {
+        SDL_Quit();
+        state.SkipWithError("no OpenGL ES 3 window");
+        return;
+    }
+    {
+        Engine engine;
+        auto device = GraphicsDevice::CreateWindowed(window);
+        if (device) {
+            SDL_GL_SetSwapInterval(0);
+            RunFrames(state, engine);
+        } else {
+            state.SkipWithError("the window has no OpenGL ES 3 context");
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_FourHundredLitBoxesWindowed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace daub

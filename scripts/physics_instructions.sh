@@ -17,9 +17,9 @@ for n in $sizes; do
     for variant in "" Asleep; do
         count "engine$variant$n" "BM_EngineWorld$variant/$n\$" RunEngineSteps &
         count "direct$variant$n" "BM_DirectBullet$variant/$n\$" RunDirectSteps &
+        wait  # two at a time: the machine is shared
     done
 done
-wait
 printf '%-8s %-7s %16s %16s %7s\n' ragdolls state engine bullet ratio
 for n in $sizes; do
     for variant in "" Asleep; do

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -91,6 +92,17 @@ std::unique_ptr<Component> CloneComponent(const Component& original) {
     else
         return nullptr;
 }
+
+// The component as a T, or null. A final component type has no subclasses, so comparing the exact
+// type answers without walking the class hierarchy (which dynamic_cast does, comparing type names on
+// the way); the interface's per-frame searches ask for final types thousands of times a frame.
+template <class T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+        return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    else
+        return dynamic_cast<T*>(component);
+}
 }  // namespace detail
 
 template <class T, class... Args>
@@ -104,7 +116,7 @@ T& GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : _components)
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (auto* t = detail::ComponentAs<T>(c.get()))
             return t;
     return nullptr;
 }
@@ -112,7 +124,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : _components)
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (auto* t = detail::ComponentAs<T>(c.get()))
             out.push_back(t);
 }
 

@@ -106,6 +106,7 @@ WorldImpl::~WorldImpl() {
         c->collider->_record = nullptr;
     }
     _joints.clear();
+    _projectedJoints = 0;
     _bodies.clear();
     _colliders.clear();
 }
@@ -265,6 +266,9 @@ void WorldImpl::AddJoint(CharacterJoint& joint) {
     if (joint._record)
         return;
     auto record = std::make_unique<JointRecord>(joint);
+    record->projection = joint._enableProjection;
+    _projectedJoints += record->projection ? 1 : 0;
+    record->projectionDistance = joint._projectionDistance;
     record->slot = _joints.size();
     record->pending = true;
     joint._record = record.get();
@@ -280,8 +284,14 @@ void WorldImpl::RemoveJoint(CharacterJoint& joint) {
     Detach(*j);
     if (j->pending)
         EraseValue(_pendingJoints, j);
+    _projectedJoints -= j->projection ? 1 : 0;
     joint._record = nullptr;
     EraseSlot(_joints, *j);
+}
+
+void WorldImpl::SetJointProjection(JointRecord& j, bool projection) {
+    _projectedJoints += (projection ? 1 : 0) - (j.projection ? 1 : 0);
+    j.projection = projection;
 }
 
 void WorldImpl::JointChanged(CharacterJoint& joint) {

@@ -122,6 +122,14 @@ struct JointRecord {
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    // The joint's projection settings, mirrored by its setters: the step checks every moved body's
+    // joints, and reading them here spares a visit to each component.
+    bool projection = false;
+    float projectionDistance = 0.1f;
+    // The constraint's pivots in each body's frame, fixed while it lives: projection reads them
+    // here, beside the settings, instead of in the constraint.
+    btVector3 pivotA{0, 0, 0};
+    btVector3 pivotB{0, 0, 0};
     bool pending = false;
     bool refused = false;  // the error was logged; quiet until something changes
 };
@@ -149,6 +157,7 @@ public:
     void RemoveBody(Rigidbody& rigidbody);
     void AddJoint(CharacterJoint& joint);
     void RemoveJoint(CharacterJoint& joint);
+    void SetJointProjection(JointRecord& j, bool projection);
     void JointChanged(CharacterJoint& joint);
 
     // Settings of a body whose Bullet body exists.
@@ -228,11 +237,12 @@ private:
     void SyncBodies();
     void SyncBody(BodyRecord& b);
     void NoteAwake();
-  public:
+
+public:
     // Whether the body may have been awake in the last step (touched, awake before it, or moved).
     bool Awake(const BodyRecord& b) const { return b.awakeStep == _stepIndex; }
 
-  private:
+private:
     void WriteBack();
     void WriteMoved(BodyRecord& b);
     void WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation);
@@ -250,6 +260,7 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;
     std::vector<std::unique_ptr<BodyRecord>> _bodies;
     std::vector<std::unique_ptr<JointRecord>> _joints;
+    int _projectedJoints = 0;                 // joints with projection on: without any, a step checks none
     std::vector<BodyRecord*> _bodiesByDepth;  // parents before children: the order poses are written in
     std::vector<ColliderRecord*> _pendingColliders;
     std::vector<BodyRecord*> _dirtyBodies;

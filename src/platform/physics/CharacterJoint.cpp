@@ -115,6 +115,14 @@ void CharacterJoint::SetProjectionDistance(float distance) {
         return;
     }
     _projectionDistance = distance;
+    if (_record)
+        _record.Get()->projectionDistance = distance;
+}
+
+void CharacterJoint::SetEnableProjection(bool enable) {
+    _enableProjection = enable;
+    if (_record)
+        PhysicsWorld::Of(*this).Impl().SetJointProjection(*_record.Get(), enable);
 }
 
 void CharacterJoint::SetEnableCollision(bool enable) {

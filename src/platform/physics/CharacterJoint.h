@@ -52,7 +52,7 @@ public:
     void SetSwing2Limit(float degrees);
 
     bool EnableProjection() const { return _enableProjection; }
-    void SetEnableProjection(bool enable) { _enableProjection = enable; }
+    void SetEnableProjection(bool enable);
     float ProjectionDistance() const { return _projectionDistance; }
     void SetProjectionDistance(float distance);
     // Whether the two joined bodies collide with each other.

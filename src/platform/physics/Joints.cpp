@@ -91,6 +91,8 @@ void WorldImpl::BuildJoint(JointRecord& j) {
     const btTransform frameB = b ? b->body->getCenterOfMassTransform().inverse() * worldA : worldA;
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
         *a->body, b ? *b->body : btTypedConstraint::getFixedBody(), frameA, frameB, RO_XYZ);
+    j.pivotA = frameA.getOrigin();
+    j.pivotB = frameB.getOrigin();
     ApplyLimits(*j.constraint, joint);
     _world->addConstraint(j.constraint.get(), !joint.EnableCollision());
     j.a = a;
@@ -113,19 +115,19 @@ Vector3 WorldImpl::JointAngles(const JointRecord& j) const {
 void WorldImpl::Project() {
     // Parents first, so that a chain is pulled together from its root outward. Bodies that did not
     // move have not drifted.
+    if (_projectedJoints == 0)
+        return;
     for (BodyRecord* body : _moved) {
         if (!body->inWorld || body->rigidbody->_isKinematic)
             continue;
         for (JointRecord* j : body->joints) {
-            if (j->a != body || !j->constraint || !j->joint->EnableProjection())
+            if (j->a != body || !j->projection || !j->constraint)
                 continue;
             btTransform frame = body->body->getCenterOfMassTransform();
-            const btVector3 anchorA = frame * j->constraint->getFrameOffsetA().getOrigin();
-            const btVector3 anchorB =
-                j->b ? j->b->body->getCenterOfMassTransform() * j->constraint->getFrameOffsetB().getOrigin()
-                     : j->constraint->getFrameOffsetB().getOrigin();
+            const btVector3 anchorA = frame * j->pivotA;
+            const btVector3 anchorB = j->b ? j->b->body->getCenterOfMassTransform() * j->pivotB : j->pivotB;
             const btVector3 drift = anchorB - anchorA;
-            if (drift.length() <= j->joint->ProjectionDistance())
+            if (drift.length() <= j->projectionDistance)
                 continue;
             frame.setOrigin(frame.getOrigin() + drift);
             body->body->setCenterOfMassTransform(frame);

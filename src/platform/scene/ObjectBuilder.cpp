@@ -79,7 +79,10 @@ const Json* ObjectBuilder::PrefabDocument(const std::string& path, const std::st
                                           const std::string& fromPath) {
     const std::string key = NormalPath(path);
     if (auto it = _documents.find(key); it != _documents.end())
-        return it->second ? &*it->second : nullptr;
+        return it->second;
+    auto& parsed = _engine.Service<PrefabLibrary>().Parsed().documents;
+    if (auto it = parsed.find(key); it != parsed.end())
+        return _documents[key] = &it->second;
     std::optional<Json> doc = ReadContentJson(path, "prefab", fromFile, fromPath, _issues);
     if (doc) {
         const std::size_t before = _issues.Count();
@@ -94,9 +97,8 @@ const Json* ObjectBuilder::PrefabDocument(const std::string& path, const std::st
         if (_issues.Count() != before)
             doc.reset();
     }
-    auto& slot = _documents[key];
-    slot = std::move(doc);
-    return slot ? &*slot : nullptr;
+    // A file with errors is read again by the next load, which reports them again.
+    return _documents[key] = doc ? &(parsed[key] = std::move(*doc)) : nullptr;
 }
 
 GameObject* ObjectBuilder::BuildObject(const Json& node, const std::string& path, const Frame& frame,

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/Prefabs.h"
 
 namespace daub::content {
 
@@ -80,7 +81,7 @@ private:
     std::vector<PendingRef> _refs;
     std::vector<std::string> _prefabStack;
     std::vector<std::string> _dataStack;
-    std::map<std::string, std::optional<Json>> _documents;
+    std::map<std::string, const Json*> _documents;  // null for a file that did not read
     std::size_t _objects = 0;
     int _anonymous = 0;
 };
@@ -90,3 +91,11 @@ bool ReadBuildList(const Json& doc, std::string_view name, const ComponentRegist
                    std::vector<SceneEntry>& entries, Issues& issues);
 
 }  // namespace daub::content
+
+namespace daub {
+
+struct PrefabLibrary::ParsedFiles {
+    std::map<std::string, content::Json> documents;  // by normalised content path
+};
+
+}  // namespace daub

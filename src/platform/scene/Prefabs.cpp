@@ -7,9 +7,14 @@
 
 namespace daub {
 
-PrefabLibrary::PrefabLibrary(Engine& engine) : _engine(engine) {}
+PrefabLibrary::PrefabLibrary(Engine& engine) : _engine(engine), _parsed(std::make_unique<ParsedFiles>()) {}
 
 PrefabLibrary::~PrefabLibrary() = default;
+
+void PrefabLibrary::Clear() {
+    _entries.clear();
+    _parsed->documents.clear();
+}
 
 const ComponentRegistry& PrefabLibrary::Registry() const {
     return _registry ? *_registry : ComponentRegistry::Of(_engine);

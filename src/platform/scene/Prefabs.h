@@ -33,8 +33,14 @@ public:
     // no template.
     std::string PathOf(const GameObject& object, const GameObject** root = nullptr) const;
     std::size_t Count() const { return _entries.size(); }
-    // Drops every template; references to them test false afterwards.
-    void Clear() { _entries.clear(); }
+    // Drops every template and every parsed file; references to them test false afterwards.
+    void Clear();
+
+    // Prefab files as the first load that read them parsed them, kept for the loads that follow so that a
+    // scene of many instances reads each file once per engine, not once per load (a file that did not
+    // read or check is not kept). Defined with the scene loader.
+    struct ParsedFiles;
+    ParsedFiles& Parsed() { return *_parsed; }
 
 private:
     struct Entry {
@@ -44,6 +50,7 @@ private:
     Engine& _engine;
     const ComponentRegistry* _registry = nullptr;
     std::map<std::string, Entry> _entries;  // by normalised content path
+    std::unique_ptr<ParsedFiles> _parsed;
 };
 
 class Prefabs {

@@ -18,12 +18,17 @@ void Collect(const GameObject& object, std::vector<Graphic*>& out) {
     if (!object.ActiveInHierarchy())
         return;
     for (const auto& component : object.Components()) {
-        if (auto* canvas = dynamic_cast<const Canvas*>(component.get()); canvas && !canvas->Enabled())
+        if (auto* canvas = detail::ComponentAs<const Canvas>(component.get()); canvas && !canvas->Enabled())
             return;  // a switched-off canvas hides what it holds
     }
-    for (const auto& component : object.Components())
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->Enabled())
+    for (const auto& component : object.Components()) {
+        // Every widget has its transform and rectangle: known by their exact types, they skip the cast.
+        Component* c = component.get();
+        if (detail::ComponentAs<Transform>(c) || detail::ComponentAs<RectTransform>(c))
+            continue;
+        if (auto* graphic = dynamic_cast<Graphic*>(c); graphic && graphic->Enabled())
             out.push_back(graphic);
+    }
     for (Transform* child : object.GetTransform().Children())
         Collect(child->GetGameObject(), out);
 }

@@ -47,25 +47,27 @@ void UiDrawList::Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const
             break;
     }
     if (join < 0) {
-        const int start = static_cast<int>(indices.size());
-        for (std::uint32_t i : mesh.indices)
-            indices.push_back(base + i);
-        batches.push_back({source, start, count, lo, hi});
-        return;
+        join = static_cast<int>(batches.size());
+        batches.push_back({source, 0, 0, lo, hi});
+        if (_usedRuns == _runs.size())
+            _runs.emplace_back();
+        _runs[_usedRuns++].clear();
     }
     UiBatch& batch = batches[static_cast<std::size_t>(join)];
-    const auto at = indices.begin() + batch.indexStart + batch.indexCount;
-    const auto first = indices.insert(at, mesh.indices.size(), 0u);
-    for (std::size_t i = 0; i < mesh.indices.size(); ++i)
-        first[static_cast<std::ptrdiff_t>(i)] = base + mesh.indices[i];
+    std::vector<std::uint32_t>& run = _runs[static_cast<std::size_t>(join)];
+    for (std::uint32_t i : mesh.indices)
+        run.push_back(base + i);
     batch.indexCount += count;
     batch.min = glm::min(batch.min, lo);
     batch.max = glm::max(batch.max, hi);
-    for (std::size_t b = static_cast<std::size_t>(join) + 1; b < batches.size(); ++b)
-        batches[b].indexStart += count;
 }
 
 void UiDrawList::Finish() {
+    indices.clear();
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        batches[b].indexStart = static_cast<int>(indices.size());
+        indices.insert(indices.end(), _runs[b].begin(), _runs[b].end());
+    }
     for (std::size_t r = 0; r < _atlasRanges.size(); ++r) {
         const FontAtlas& atlas = _atlasFonts[r]->Atlas();
         const Vector2 scale(1.0f / static_cast<float>(atlas.Width()),

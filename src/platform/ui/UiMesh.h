@@ -60,6 +60,7 @@ struct UiDrawList {
         vertices.clear();
         indices.clear();
         batches.clear();
+        _usedRuns = 0;
         _atlasRanges.clear();
         _atlasFonts.clear();
     }
@@ -67,10 +68,15 @@ struct UiDrawList {
     // nothing drawn after that batch overlaps it (then drawing it earlier changes no pixel), so widgets
     // that alternate between a few textures still draw in a few batches.
     void Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const UiTextureSource& source);
-    // Turns glyph atlas pixels into texture coordinates by each atlas's final size.
+    // Joins the batches' indices into `indices` (each batch's start set) and turns glyph atlas pixels into
+    // texture coordinates by each atlas's final size. `indices` and the starts are valid after it only.
     void Finish();
 
 private:
+    // Each batch's indices while the list is built: a widget joining an earlier batch adds to that batch's
+    // run instead of being inserted amid the indices of every later batch. Runs keep their memory.
+    std::vector<std::vector<std::uint32_t>> _runs;
+    std::size_t _usedRuns = 0;
     std::vector<std::pair<int, int>> _atlasRanges;  // vertex ranges still in atlas pixels
     std::vector<std::shared_ptr<Font>> _atlasFonts;
 };

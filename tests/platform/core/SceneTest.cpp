@@ -94,6 +94,35 @@ TEST_F(SceneTest, FindersSeeActiveObjectsOnlyUnlessAskedAndTheMainCameraByTag) {
     EXPECT_EQ(root.GetTransform().Find("shown"), &shown.GetTransform());
 }
 
+// Final types are matched by their exact type, other types through the class hierarchy: each lookup finds
+// the first component that is one, in the order they were added, and none that is not.
+class Shape : public Behaviour {};
+class Round final : public Shape {};
+class Square final : public Shape {};
+class Marker final : public Component {};
+
+TEST_F(SceneTest, ComponentLookupsFindExactFinalTypesAndBasesInOrder) {
+    GameObject& o = Create("o");
+    Square& square = o.AddComponent<Square>();
+    Round& first = o.AddComponent<Round>();
+    Round& second = o.AddComponent<Round>();
+    EXPECT_EQ(o.GetComponent<Round>(), &first);
+    EXPECT_EQ(o.GetComponent<const Round>(), &first);
+    EXPECT_EQ(o.GetComponent<Square>(), &square);
+    EXPECT_EQ(o.GetComponent<Shape>(), &square);  // the base: the first shape of either kind
+    EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+    std::vector<Round*> rounds;
+    o.GetComponents(rounds);
+    EXPECT_EQ(rounds, (std::vector<Round*>{&first, &second}));
+    std::vector<Shape*> shapes;
+    o.GetComponents(shapes);
+    EXPECT_EQ(shapes.size(), 3u);
+    GameObject& child = Create("child", &o.GetTransform());
+    Marker& marker = child.AddComponent<Marker>();
+    EXPECT_EQ(o.GetComponentInChildren<Marker>(), &marker);
+    EXPECT_EQ(child.GetComponentInParent<Square>(), &square);
+}
+
 TEST_F(SceneTest, LayersOutsideTheRangeAreRefused) {
     GameObject& o = Create("o");
     o.SetLayer(6);

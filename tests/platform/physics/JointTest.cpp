@@ -171,22 +171,41 @@ TEST_F(JointTest, ADroppedHumanoidSettlesWithinItsLimitsWithoutGainingEnergy) {
             << bones[i]->Name();
 }
 
+// Settings changed once the joint is in the world count from the next step, as those set before.
 TEST_F(JointTest, ProjectionPullsADriftingJointBackTogether) {
-    for (const bool projection : {false, true}) {
+    struct Case {
+        const char* name;
+        bool projectionFirst;
+        bool projectionLater;
+        float distanceLater;  // the anchor is dragged 3 m: the joint alone leaves the bob about 0.6 m off
+        bool pulled;
+    };
+    const Case cases[] = {
+        {"Free", false, false, 0.1f, false},
+        {"Projected", true, true, 0.1f, true},
+        {"SwitchedOn", false, true, 0.1f, true},
+        {"SwitchedOff", true, false, 0.1f, false},
+        {"DistanceRaisedPastTheDrift", true, true, 1.0f, false},
+        {"DistanceLoweredBelowTheDrift", true, true, 0.3f, true},
+    };
+    for (const Case& c : cases) {
         CharacterJoint* joint = nullptr;
         GameObject& bob = Pendulum(&joint);
-        bob.SetName(projection ? "Projected" : "Free");
-        joint->SetEnableProjection(projection);
+        bob.SetName(c.name);
+        joint->SetEnableProjection(c.projectionFirst);
+        joint->SetProjectionDistance(0.1f);
         Rigidbody& anchor = *joint->ConnectedBody();
         Step();
+        joint->SetEnableProjection(c.projectionLater);
+        joint->SetProjectionDistance(c.distanceLater);
         anchor.MovePosition(anchor.Position() + Vector3(3.0f, 0.0f, 0.0f));
         Step();
         const float drift =
             glm::distance(bob.GetTransform().Position(), anchor.Position() - Vector3(0.0f, 0.2f, 0.0f));
-        if (projection)
-            EXPECT_LE(drift, joint->ProjectionDistance() + 1e-3f);
+        if (c.pulled)
+            EXPECT_LE(drift, 0.1f) << c.name;
         else
-            EXPECT_GT(drift, 0.5f);
+            EXPECT_GT(drift, 0.5f) << c.name;
         Destroy(anchor.GetGameObject());
         Destroy(bob);
         Step();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "SceneTestSupport.h"
 #include "game_flow/Registration.h"
 #include "platform/core/Objects.h"
@@ -137,6 +139,28 @@ TEST_F(PrefabTest, APrefabThatCannotLoadLogsItsErrorsAndInstantiatesNothing) {
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "../Enemy.json: Content path '../Enemy.json' leads outside the content "
                              "root (expected a prefab path inside the content root)"));
+}
+
+// A prefab file is parsed once per engine and later loads build from what was parsed (here the file has
+// gone by the second load); a file that did not read is read again by the next load, and Clear drops the
+// parsed files with the templates.
+TEST_F(PrefabTest, LoadsParseEachPrefabFileOnceAndReadAFailedFileAgain) {
+    const std::string guns = R"({"kind": "scene", "objects": [
+        {"prefab": "prefabs/Gun.json", "name": "Gun A"}, {"prefab": "prefabs/Gun.json", "name": "Gun B"}]})";
+    ASSERT_TRUE(LoadScene(guns));
+    std::filesystem::remove(content.Path() / "prefabs/Gun.json");
+    ASSERT_TRUE(LoadScene(guns));
+    ASSERT_NE(Find("Gun B"), nullptr);
+    EXPECT_EQ(Find("Gun B")->GetTransform().Find("Muzzle")->LocalPosition(), Vector3(0, 0, 1));
+    engine.Service<PrefabLibrary>().Clear();
+    EXPECT_FALSE(LoadScene(guns));
+
+    const std::string crates = R"({"kind": "scene", "objects": [{"prefab": "prefabs/Crate.json"}]})";
+    Write("prefabs/Crate.json", R"({"kind": "prefab", "root": {"name": "Crate")");
+    EXPECT_FALSE(LoadScene(crates));
+    Write("prefabs/Crate.json", R"({"kind": "prefab", "root": {"name": "Crate"}})");
+    EXPECT_TRUE(LoadScene(crates));
+    EXPECT_NE(Find("Crate"), nullptr);
 }
 
 }  // namespace

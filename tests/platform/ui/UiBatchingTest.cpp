@@ -57,6 +57,40 @@ TEST(UiBatchingTest, AWidgetJoinsItsTexturesBatchUnlessSomethingDrawnSinceOverla
     }
 }
 
+// A row of widgets alternating between two textures draws in two batches, each holding its widgets'
+// triangles in drawing order; a list cleared and filled again holds only what was appended since.
+TEST(UiBatchingTest, AlternatingWidgetsFillTheirBatchesInOrderAndAReusedListStartsEmpty) {
+    const UiTextureSource a{std::make_shared<Texture2D>(2, 2), nullptr};
+    const UiTextureSource b{std::make_shared<Texture2D>(2, 2), nullptr};
+    const Matrix4x4 at(1.0f);
+    UiDrawList list;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int widgets = round == 0 ? 7 : 3;
+        list.Clear();
+        for (int i = 0; i < widgets; ++i)
+            list.Append(Quad({10.0f + 50.0f * static_cast<float>(i), 10},
+                             {40.0f + 50.0f * static_cast<float>(i), 50}),
+                        at, i % 2 == 0 ? a : b);
+        list.Finish();
+        ASSERT_EQ(list.batches.size(), 2u);
+        ASSERT_EQ(list.indices.size(), static_cast<std::size_t>(widgets) * 6);
+        int next = 0;
+        for (int batch = 0; batch < 2; ++batch) {
+            EXPECT_EQ(list.batches[static_cast<std::size_t>(batch)].indexStart, next);
+            // The batch's quads are widgets batch, batch + 2, ...: vertices 4 * widget and up, in order.
+            for (int widget = batch; widget < widgets; widget += 2, next += 6)
+                for (int k = 0; k < 6; ++k) {
+                    const std::uint32_t index = list.indices[static_cast<std::size_t>(next + k)];
+                    EXPECT_GE(index, static_cast<std::uint32_t>(4 * widget));
+                    EXPECT_LT(index, static_cast<std::uint32_t>(4 * widget + 4));
+                }
+            EXPECT_EQ(list.batches[static_cast<std::size_t>(batch)].indexCount,
+                      next - list.batches[static_cast<std::size_t>(batch)].indexStart);
+        }
+    }
+}
+
 // Counts how often the widget is asked for its geometry.
 class CountingImage : public Graphic {
 public:

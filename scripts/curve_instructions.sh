@@ -1,0 +1,58 @@
+#!/bin/sh
+# Instructions of each scaling curve's measured loop, counted by callgrind, the engine against the
+# baseline doing the same work directly: one line per item count with both counts per iteration,
+# the ratio, and the engine's instructions per item.
+# Usage: scripts/curve_instructions.sh [build dir] [curves...]
+#        (default build/release; curves: particles animators characters ui scene_load)
+# Each benchmark keeps its measured loop body in Measured<Something>Engine / ...Direct, so collection
+# is limited to it; one iteration of each is run (--benchmark_min_time=0 stops after the first).
+set -eu
+build=${1:-build/release}
+[ $# -gt 0 ] && shift
+curves=${*:-particles animators characters ui scene_load}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# llvmpipe on the calling thread, so that the frame's work is in the counted thread's calls.
+export LP_NUM_THREADS=0
+
+sizes() {
+    case $1 in
+    particles) echo 1000 10000 50000 ;; animators) echo 10 100 1000 ;; characters) echo 5 20 80 ;;
+    ui) echo 100 1000 5000 ;; scene_load) echo 1 10 100 ;;
+    esac
+}
+# The benchmark's name part: BM_Engine<Part> against BM_Direct<Part>.
+part() {
+    case $1 in
+    particles) echo Particles ;; animators) echo Animators ;; characters) echo Characters ;;
+    ui) echo Ui ;; scene_load) echo SceneLoad ;;
+    esac
+}
+count() {  # file-stem exe benchmark-filter collected-function
+    valgrind --tool=callgrind --callgrind-out-file="$out/$1.out" --toggle-collect="$4" \
+        "$2" --benchmark_filter="$3" --benchmark_min_time=0 \
+        --benchmark_out="$out/$1.json" --benchmark_out_format=json >"$out/$1.log" 2>&1
+    its=$(sed -n 's/^ *"iterations": *\([0-9]*\).*/\1/p' "$out/$1.json" | head -1)
+    ir=$(sed -n 's/^summary: *//p;s/^totals: *//p' "$out/$1.out" | head -1)
+    echo "$ir ${its:-1}" >"$out/$1.ir"
+}
+for c in $curves; do
+    exe=$build/bench/bench_${c}_curve
+    p=$(part "$c")
+    for n in $(sizes "$c"); do
+        count "$c-engine-$n" "$exe" "BM_Engine$p/$n(/real_time)?\$" "*Measured*Engine*" &
+        count "$c-direct-$n" "$exe" "BM_Direct$p/$n(/real_time)?\$" "*Measured*Direct*" &
+        wait
+    done
+done
+printf '%-11s %7s %16s %16s %7s %12s\n' curve items engine_Ir/it direct_Ir/it ratio engine_Ir/item
+for c in $curves; do
+    for n in $(sizes "$c"); do
+        read -r e ei <"$out/$c-engine-$n.ir"
+        read -r d di <"$out/$c-direct-$n.ir"
+        ep=$(echo "$e / $ei" | bc)
+        dp=$(echo "$d / $di" | bc)
+        printf '%-11s %7s %16s %16s %7s %12s\n' "$c" "$n" "$ep" "$dp" "$(echo "scale=4; $ep / $dp" | bc)" \
+            "$(echo "$ep / $n" | bc)"
+    done
+done
