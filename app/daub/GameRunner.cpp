@@ -12,6 +12,7 @@
 #include "app/daub/OutputChecks.h"
 #include "app/daub/Platform.h"
 #include "app/daub/TimeControls.h"
+#include "bot/PaintBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
 #include "platform/input/InputSystem.h"
@@ -92,10 +93,10 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     if (headless && options.mode == RunMode::Auto && options.screenshotsDir.empty() &&
         options.videoPath.empty())
         options.screenshotsDir = (Settings::Folder() / "screenshots").string();
-    if (headless && options.inputScript.empty())
+    if (headless && options.inputScript.empty() && !options.bot)
         script = FirstTap();
     // Nobody watches a headless run: without a frame count it plays to the first outcome.
-    if (headless && !options.frames && options.until == StopCondition::None)
+    if (headless && !options.frames && !options.levels && options.until == StopCondition::None)
         options.until = StopCondition::End;
 
     out << "daub: " << (report.window ? "window" : "headless") << ", content "
@@ -111,13 +112,24 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     }
 
     std::optional<ScriptedInput> scripted;
-    RunVerdict verdict(options.until);
+    RunVerdict verdict(options.until, options.levels);
     StopReason reason = StopReason::Quit;
     {
         Engine& run = *engine;
         run.Service<RenderSystem>();
         InputSystem& input = run.Service<InputSystem>();
-        if (!script.empty() || headless) {
+        // The bot plays a window too once the key hands it the pointer.
+        std::optional<PaintBot> bot;
+        if (options.bot || !headless) {
+            BotOptions hands;
+            hands.fire = options.botFires;
+            hands.drag = options.botDrags;
+            bot.emplace(hands);
+        }
+        bool botPlays = options.bot;
+        if (botPlays) {
+            input.SetSource(&*bot);
+        } else if (!script.empty() || headless) {
             scripted.emplace(script);
             input.SetSource(&*scripted);
         } else {
@@ -134,9 +146,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
 
         const Clock& clock = run.GetClock();
         // Zero: no limit.
-        const long limit = options.frames || !headless
-                               ? 0
-                               : static_cast<long>(std::ceil(kHeadlessLimitSeconds / options.frameTime));
+        const double limitSeconds = kHeadlessLimitSeconds * (options.levels ? *options.levels : 1);
+        const long limit =
+            options.frames || !headless ? 0 : static_cast<long>(std::ceil(limitSeconds / options.frameTime));
         // Nobody is at the controls of a headless or scripted run: the runner presses the menu's button.
         const bool advance = options.until == StopCondition::None && scripted.has_value();
         MenuPresser presser(run);
@@ -153,6 +165,13 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 overlay.Toggle();
             if (requests.togglePause)
                 time.TogglePause();
+            if (requests.toggleBot && bot && !scripted) {
+                if (botPlays)
+                    bot->LetGo(input);
+                botPlays = !botPlays;
+                input.SetSource(botPlays ? static_cast<PointerSource*>(&*bot) : platform->Pointer());
+                out << "daub: " << (botPlays ? "the bot plays" : "you play") << std::endl;
+            }
 
             run.Step(platform->NextFrameSeconds());
             const long frame = static_cast<long>(clock.frameCount);
@@ -161,12 +180,16 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {
                 report.outcomes.push_back(outcome);
+                if (options.levels)
+                    out << DescribeLevel(outcome) << std::endl;
                 if (verdict.Record(outcome)) {
                     wanted = true;
                     break;
                 }
-                out << DescribeOutcome(outcome) << "\n";
-                out.flush();  // a watcher of a piped run sees each outcome as it comes
+                if (!options.levels) {
+                    out << DescribeOutcome(outcome) << "\n";
+                    out.flush();  // a watcher of a piped run sees each outcome as it comes
+                }
                 if (advance)
                     presser.Expect(outcome.kind);
             }

@@ -32,6 +32,9 @@ void OutcomeWatcher::Follow() {
     _hub = hub;
     if (!hub)
         return;
+    const Clock& clock = _engine.GetClock();
+    _levelFrame = clock.frameCount;
+    _levelTime = clock.time - clock.deltaTime;
     const LevelManager* manager = LevelManager::Instance();
     _level = manager ? manager->CurrentLevel() : _engine.Scenes().Active().BuildIndex();
     _victoryId = hub->OnVictory.Subscribe([this] { Note(LevelOutcome::Victory); });
@@ -48,7 +51,8 @@ void OutcomeWatcher::Detach() {
 
 void OutcomeWatcher::Note(LevelOutcome kind) {
     const Clock& clock = _engine.GetClock();
-    _pending.push_back({kind, _level, static_cast<long>(clock.frameCount), clock.realTime});
+    _pending.push_back({kind, _level, static_cast<long>(clock.frameCount), clock.realTime,
+                        static_cast<long>(clock.frameCount - _levelFrame + 1), clock.time - _levelTime});
 }
 
 }  // namespace daub::app

@@ -36,6 +36,8 @@ private:
     Ref<EventsManager> _hub;
     std::uint64_t _victoryId = 0, _defeatId = 0;
     int _level = 0;
+    std::uint64_t _levelFrame = 0;  // the level's first frame
+    double _levelTime = 0.0;        // game time before that frame
     std::vector<OutcomeRecord> _pending;
 };
 

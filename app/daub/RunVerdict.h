@@ -16,7 +16,9 @@ struct OutcomeRecord {
     LevelOutcome kind = LevelOutcome::Victory;
     int level = 0;
     long frame = 0;
-    double seconds = 0.0;  // real time of the run at that frame
+    double seconds = 0.0;       // real time of the run at that frame
+    long levelFrames = 0;       // frames since the level loaded, the outcome's frame included
+    double levelSeconds = 0.0;  // game time since the level loaded
 };
 
 enum class StopReason {
@@ -32,12 +34,17 @@ inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitCannotRun = 3;
 
 std::string DescribeOutcome(const OutcomeRecord& record);
+// The line of one level of --levels: "level 3: victory after 41.2 s of game time, 2472 frames", both
+// counted from the level's load.
+std::string DescribeLevel(const OutcomeRecord& record);
 
 class RunVerdict {
 public:
-    explicit RunVerdict(StopCondition until) : _until(until) {}
+    // `levels`: the run also stops once that many outcomes have come, and any defeat among them loses it.
+    explicit RunVerdict(StopCondition until, std::optional<int> levels = std::nullopt)
+        : _until(until), _levels(levels) {}
 
-    // Notes an outcome; true when it is the one the run waits for.
+    // Notes an outcome; true when it is the one the run waits for (or the last of --levels).
     bool Record(const OutcomeRecord& record);
     const std::optional<OutcomeRecord>& Last() const { return _last; }
 
@@ -47,6 +54,9 @@ public:
 
 private:
     StopCondition _until;
+    std::optional<int> _levels;
+    int _count = 0;
+    bool _lostOne = false;
     std::optional<OutcomeRecord> _last;
     bool _met = false;
 };

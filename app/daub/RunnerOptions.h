@@ -25,6 +25,10 @@ struct RunnerOptions {
     int width = 540;
     int height = 960;
     bool debugOverlay = false;
+    bool bot = false;           // the bot plays
+    bool botFires = true;       // --bot-hands: the bot may hold to fire
+    bool botDrags = true;       //   and drag to aim
+    std::optional<int> levels;  // stop after this many level outcomes
     bool showHelp = false;
 };
 

@@ -79,6 +79,31 @@ TEST(RunVerdictTest, TheExitStatusAndTheLastLineTellTheOutcome) {
     }
 }
 
+TEST(RunVerdictTest, ACountOfLevelsStopsAtItsLastAndOneDefeatLosesIt) {
+    RunVerdict verdict(StopCondition::None, 3);
+    EXPECT_FALSE(verdict.Record(kWin));
+    EXPECT_FALSE(verdict.Record(kLoss));
+    EXPECT_TRUE(verdict.Record(kWin));
+    EXPECT_EQ(verdict.ExitCode(StopReason::Outcome), kExitLost);  // the last was a victory, one was not
+    EXPECT_EQ(verdict.ExitCode(StopReason::Frames), kExitLost);
+
+    RunVerdict won(StopCondition::None, 2);
+    EXPECT_FALSE(won.Record(kWin));
+    EXPECT_TRUE(won.Record(kWin));
+    EXPECT_EQ(won.ExitCode(StopReason::Outcome), kExitOk);
+    // --until still stops first.
+    RunVerdict early(StopCondition::Defeat, 5);
+    EXPECT_FALSE(early.Record(kWin));
+    EXPECT_TRUE(early.Record(kLoss));
+}
+
+TEST(RunVerdictTest, ALevelLineCountsFromTheLevelsLoadInGameTime) {
+    OutcomeRecord record{LevelOutcome::Victory, 7, 9000, 150.0, 2472, 41.2049};
+    EXPECT_EQ(DescribeLevel(record), "level 7: victory after 41.20 s of game time, 2472 frames");
+    record = {LevelOutcome::Defeat, 12, 10, 0.2, 1, 0.0166};
+    EXPECT_EQ(DescribeLevel(record), "level 12: defeat after 0.02 s of game time, 1 frame");
+}
+
 TEST(RunVerdictTest, ARunStoppedBeforeAnyLevelSaysSo) {
     EXPECT_EQ(RunVerdict(StopCondition::None).Summary(StopReason::Frames, 0, 1, 0.0167),
               "no level: stopped after 0.0 s, 1 frame");

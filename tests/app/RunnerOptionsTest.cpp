@@ -29,6 +29,33 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.width, 1080);
     EXPECT_EQ(o.height, 1920);
     EXPECT_TRUE(o.debugOverlay);
+    EXPECT_FALSE(o.bot);
+    EXPECT_FALSE(o.levels);
+}
+
+TEST(RunnerOptionsTest, TheBotAndItsHands) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fires, drags;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{"--bot"}, true, true},
+                           {{"--bot", "--bot-hands", "no-drag"}, true, false},
+                           {{"--bot-hands", "no-fire", "--bot"}, false, false},
+                           {{"--bot-hands", "no-fire", "--bot-hands", "full", "--bot"}, true, true}}) {
+        RunnerOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseRunnerOptions(c.args, o, error)) << error;
+        EXPECT_TRUE(o.bot);
+        EXPECT_EQ(o.botFires, c.fires) << c.args.size();
+        EXPECT_EQ(o.botDrags, c.drags) << c.args.size();
+    }
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseRunnerOptions({"--levels", "1"}, o, error));
+    EXPECT_EQ(o.levels, 1);
+    ASSERT_TRUE(ParseRunnerOptions({"--levels", "100000"}, o, error));
+    EXPECT_EQ(o.levels, 100000);
 }
 
 TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
@@ -44,6 +71,10 @@ TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
              {{"--frame-time", "nan"}, "--frame-time needs seconds from 0.001 to 0.25, got 'nan'"},
              {{"--size", "540"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192, got '540'"},
              {{"--fly"}, "unknown option '--fly'"},
+             {{"--levels", "0"}, "--levels needs a whole number from 1 to 100000, got '0'"},
+             {{"--levels", "100001"}, "--levels needs a whole number from 1 to 100000, got '100001'"},
+             {{"--levels"}, "--levels needs a value"},
+             {{"--bot-hands", "left"}, "--bot-hands needs full, no-drag or no-fire, got 'left'"},
          }) {
         RunnerOptions o;
         std::string error;
