@@ -96,6 +96,24 @@ TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnToTheNextLevel) {
     EXPECT_EQ(report.summary, "level 2: stopped after 15.0 s, 900 frames");
 }
 
+TEST_F(GameRunnerTest, TheBotPlaysTheLevelsAskedForWithALineEach) {
+    RunnerOptions options = Options();
+    options.bot = true;
+    options.levels = 1;
+    const RunReport report = Run(options);
+    ASSERT_EQ(report.exitCode, kExitOk) << err.str() << out.str();
+    ASSERT_EQ(report.outcomes.size(), 1u);
+    const OutcomeRecord& o = report.outcomes[0];
+    EXPECT_EQ(o.kind, LevelOutcome::Victory);
+    EXPECT_EQ(o.level, 1);
+    EXPECT_NE(out.str().find(DescribeLevel(o) + "\n"), std::string::npos) << out.str();
+    // Counted from the level's own load, after the manager scene's frame, in game time at the fixed step.
+    EXPECT_EQ(o.frame, report.frames);
+    EXPECT_EQ(o.levelFrames, o.frame - 1);
+    EXPECT_NEAR(o.levelSeconds, o.levelFrames / 60.0, 1e-3);
+    EXPECT_EQ(LastLine(), report.summary);
+}
+
 TEST_F(GameRunnerTest, WithoutATapTheLevelWaits) {
     RunnerOptions options = Options();
     options.inputScript = Write("nothing.json", R"({"actions": []})");
