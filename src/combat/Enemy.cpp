@@ -14,6 +14,8 @@
 namespace daub {
 
 void Enemy::Init() {
+    if (!_bodyMesh)
+        _bodyMesh = GetComponentInChildren<SkinnedMeshRenderer>(true);
     Character::Init();
     if (class CombatRagdoll* ragdoll = CombatRagdoll()) {
         ragdoll->OnRagdolled.Subscribe(this, &Enemy::SetRagdolledFace);

@@ -3,7 +3,9 @@
 // under its object: "Armature" holding the skeleton's bone objects (named as HumanoidBones() names them,
 // on physics layer 6, each with a capsule collider, a rigid body and, below the hips, a character joint to
 // its parent), "Body" with the skinned body mesh and its body and face materials, and a whole-body rigid
-// body on its own object. Building happens once, when the object wakes.
+// body on its own object. Building happens once, when the object wakes. Bones (and "Armature") that the
+// file already holds, by name, are completed rather than made again, so content can put components and
+// children on them.
 #include <string>
 #include <vector>
 

@@ -43,7 +43,9 @@ private:
 
 SkinnedMeshRenderer& AddHumanoidSkin(GameObject& root, const std::vector<GameObject*>& bones,
                                      const HumanoidLook& look) {
-    GameObject& skin = CreateGameObject("Body", &root.GetTransform());
+    // A "Body" the file holds (to make it paintable) is completed rather than made again.
+    Transform* authored = root.GetTransform().Find("Body");
+    GameObject& skin = authored ? authored->GetGameObject() : CreateGameObject("Body", &root.GetTransform());
     skin.GetTransform().SetLocalPosition(Vector3(0.0f));
     skin.GetTransform().SetLocalRotation(IdentityRotation());
     auto& art = Engine::Current().Service<HumanoidArt>();
