@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "combat/BodyPart.h"
@@ -14,6 +15,8 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Screen.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
@@ -56,6 +59,37 @@ Vector2 ScreenSize() {
 // with room to drag the full angle every way.
 Vector2 RestPoint() {
     return ScreenSize() * 0.5f;
+}
+
+// How the active weapon's paint flies, as a player learns it by watching the spray: its speed, how fast it
+// falls and how far it goes.
+struct Flight {
+    float speed = 0.0f;
+    float fall = 0.0f;  // downward acceleration
+    float reach = std::numeric_limits<float>::infinity();
+};
+
+Flight FlightOf(const Weapon* weapon) {
+    if (!weapon || !weapon->_shootParticles)
+        return {};
+    const ParticleSystem* spray = weapon->_shootParticles->_mainParticleSystem.Get();
+    if (!spray)
+        return {};
+    const MainModule& main = spray->Main();
+    Flight flight;
+    flight.speed = (main.startSpeed.min + main.startSpeed.max) * 0.5f;
+    flight.fall = -main.gravityModifier * Physics::Gravity().y;
+    if (flight.speed > 0.0f)
+        flight.reach = flight.speed * (main.startLifetime.min + main.startLifetime.max) * 0.5f;
+    return flight;
+}
+
+// The point to aim at so that paint falling on its way reaches `target` from `muzzle`.
+Vector3 Lead(const Flight& flight, const Vector3& muzzle, const Vector3& target) {
+    if (flight.speed <= 0.0f)
+        return target;
+    const float t = glm::length(target - muzzle) / flight.speed;
+    return target + Vector3(0.0f, 0.5f * flight.fall * t * t, 0.0f);
 }
 
 }  // namespace
@@ -112,7 +146,8 @@ void PaintBot::Poll(InputSystem& input) {
     }
     const auto* combat = FindObjectOfType<PlayerCombatController>();
     _sightings.BeginLook(now);
-    const std::optional<Choice> choice = combat ? ChooseTarget(*combat) : std::nullopt;
+    const std::optional<Choice> choice =
+        combat ? ChooseTarget(*combat, FlightOf(combat->ActiveWeapon()).reach) : std::nullopt;
     if (!choice) {
         _enemy = nullptr;
         _part = nullptr;
@@ -177,7 +212,7 @@ void PaintBot::Tap(InputSystem& input, const Vector2& at) {
     ++_taps;
 }
 
-std::optional<PaintBot::Choice> PaintBot::ChooseTarget(const PlayerCombatController& combat) {
+std::optional<PaintBot::Choice> PaintBot::ChooseTarget(const PlayerCombatController& combat, float reach) {
     const Camera* camera = Camera::Main();
     if (!camera)
         return std::nullopt;
@@ -203,8 +238,9 @@ std::optional<PaintBot::Choice> PaintBot::ChooseTarget(const PlayerCombatControl
             continue;
         const bool ready =
             _sightings.See(enemy->GetGameObject().InstanceId(), _options.limits.reactionSeconds);
-        const float distance = glm::length(enemy->GetTransform().Position() - me);
-        if (!ready || distance > _options.engageDistance)
+        // Out of the paint's reach it waits: firing would only paint the ground between.
+        const float distance = glm::length(sighted->point - me);
+        if (!ready || distance > std::min(_options.engageDistance, reach))
             continue;
         // The enemy under fire stays the target while it lives and shows: no flicking between two.
         if (enemy == _enemy.Get())
@@ -234,7 +270,7 @@ void PaintBot::Fight(InputSystem& input, const PlayerCombatController& combat, c
         const Transform& handle = *weapon->Handle();
         const Vector3 muzzle =
             weapon->_shootParticles ? weapon->_shootParticles->GetTransform().Position() : handle.Position();
-        Vector3 direction = choice.point - muzzle;
+        Vector3 direction = Lead(FlightOf(weapon), muzzle, choice.point) - muzzle;
         if (const Transform* parent = handle.Parent())
             direction = parent->InverseTransformDirection(direction);
         AimAngles angles = AnglesToward(direction);

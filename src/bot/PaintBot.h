@@ -67,7 +67,8 @@ private:
     void NewLevel(InputSystem& input);
     bool PressMenuButton(InputSystem& input, double now);
     void Tap(InputSystem& input, const Vector2& at);
-    std::optional<Choice> ChooseTarget(const PlayerCombatController& combat);
+    // Enemies whose parts lie farther than `reach` from the player are not fired at yet.
+    std::optional<Choice> ChooseTarget(const PlayerCombatController& combat, float reach);
     void Fight(InputSystem& input, const PlayerCombatController& combat, const Choice& choice, float seconds);
 
     BotOptions _options;
