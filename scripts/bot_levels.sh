@@ -32,7 +32,12 @@ play() {
 }
 
 started=$SECONDS
-first=$(play full1 1 "$total" full)
+# The two full runs side by side (each is one process), then the losing hands two at a time.
+play full1 1 "$total" full >"$work/full1.lines" &
+play full2 1 "$total" full >"$work/full2.lines" &
+wait
+first=$(cat "$work/full1.lines")
+second=$(cat "$work/full2.lines")
 echo "$first"
 re='^(level [0-9]+): (victory|defeat) after ([0-9.]+) s of game time, ([0-9]+) frames?$'
 while read -r line; do
@@ -42,15 +47,29 @@ while read -r line; do
         fail "${BASH_REMATCH[1]} won after ${BASH_REMATCH[3]} s of game time, not 30-60 (${BASH_REMATCH[4]} frames)"
 done <<<"$first"
 [ "$(grep -c 'of game time' <<<"$first")" -eq "$total" ] || fail "the bot did not finish $total levels: $(tail -n1 <<<"$first")"
-second=$(play full2 1 "$total" full)
 [ "$first" = "$second" ] || fail "two runs differ:"$'\n'"$(diff <(echo "$first") <(echo "$second"))"
 
+# Plays one level with the given hands into its own file; two run at a time.
+losing() {
+    local name=$1 level=$2 hands=$3
+    play "$name" "$level" 1 "$hands" | tail -n1 >"$work/$name.line"
+}
 for level in $(seq 1 "$shipped"); do
-    line=$(play idle$level "$level" 1 no-fire | tail -n1)
+    losing idle$level "$level" no-fire &
+    (( level % 2 )) || wait
+done
+wait
+for level in $(seq 5 "$shipped"); do
+    losing aimless$level "$level" no-drag &
+    (( level % 2 )) || wait
+done
+wait
+for level in $(seq 1 "$shipped"); do
+    line=$(cat "$work/idle$level.line")
     grep -q ': defeat after' <<<"$line" || fail "a bot that never fires did not lose: ${line:-level $level: no outcome}"
 done
 for level in $(seq 5 "$shipped"); do
-    line=$(play aimless$level "$level" 1 no-drag | tail -n1)
+    line=$(cat "$work/aimless$level.line")
     grep -q ': defeat after' <<<"$line" || fail "a bot that never aims did not lose: ${line:-level $level: no outcome}"
 done
 echo "bot_levels: $((SECONDS - started)) s"
