@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/daub/ContentWatcher.h"
 #include "app/daub/DebugOverlay.h"
 #include "app/daub/FrameOutputs.h"
 #include "app/daub/GameContent.h"
@@ -20,6 +21,7 @@
 #include "platform/io/Paths.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace daub::app {
 
@@ -104,6 +106,10 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     if (!options.screenshotsDir.empty())
         out << "daub: a screenshot every " << options.screenshotEvery << " frames in "
             << options.screenshotsDir << "\n";
+    // Outlives the engine, whose scene list builds through it.
+    std::optional<ContentWatcher> reload;
+    if (report.window)
+        reload.emplace(ComponentRegistry::Of(*engine), content.scenes, content.paths);
     FrameOutputs outputs;
     if (!outputs.Open(options, report.window ? 60.0f : 1.0f / options.frameTime, out, error)) {
         err << "daub: " << error << "\n";
@@ -173,6 +179,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 out << "daub: " << (botPlays ? "the bot plays" : "you play") << std::endl;
             }
 
+            if (reload)
+                reload->Poll(clock.realTime, out);
             run.Step(platform->NextFrameSeconds());
             const long frame = static_cast<long>(clock.frameCount);
             outputs.AfterFrame(frame, err);

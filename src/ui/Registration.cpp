@@ -32,7 +32,7 @@ void RegisterGameUiComponents(ComponentRegistry& registry) {
         .Field("target", &UiCall::target)
         .Field("method", &UiCall::method)
         .Field("sprite", &UiCall::sprite)
-        .Field("number", &UiCall::number)
+        .Field("number", &UiCall::number, FieldRange::Between(0, 1000000))
         .Field("text", &UiCall::text);
     RegisterMenu<VictoryMenu>(registry, "VictoryMenu");
     RegisterMenu<DefeatMenu>(registry, "DefeatMenu");
