@@ -161,7 +161,10 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {
                 report.outcomes.push_back(outcome);
-                if (verdict.Record(outcome)) {
+                // Without anyone at the controls and without the presser, nothing leaves the end menu: a run
+                // waiting for another outcome ends here instead of at the headless limit.
+                const bool over = scripted.has_value() && !advance;
+                if (verdict.Record(outcome) || over) {
                     wanted = true;
                     break;
                 }
