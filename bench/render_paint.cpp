@@ -1,7 +1,8 @@
 // The GPU cost of texture-space paint on the headless device. BM_PaintHitPerMaterial: one draw of a
 // sub-mesh into a 1024x1024 target and two full-target copies. BM_PaintPaths: the painter's literal
 // and default passes on the same 1,000 hits over a skinned stand-in enemy with two materials, medians
-// per hit, 50 hits in one frame, and the median frame of level 1 in the same run.
+// per hit (each hit flushed on its own), 50 hits in one frame (one flush), and the median frame of
+// level 1 in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -366,6 +367,7 @@ void BM_PaintPaths(benchmark::State& state) {
             manager.SetLiteralPasses(false);
             start = std::chrono::steady_clock::now();
             manager.Paint(culledEnemy, kMaterials, h.point, h.radius, 1.0f, 1.0f, h.color);
+            manager.Flush();
             Sync(culledEnemy.GetExtend(0) ? culledEnemy.GetExtend(0) : culledEnemy.GetExtend(1));
             culledTimes.push_back(Seconds(start));
         }
@@ -382,6 +384,7 @@ void BM_PaintPaths(benchmark::State& state) {
             const Hit& h = hits[static_cast<std::size_t>(i)];
             manager.Paint(culledEnemy, kMaterials, h.point, h.radius, 1.0f, 1.0f, h.color);
         }
+        manager.Flush();  // one frame's strokes, as the frame's slot runs them
         Sync(culledEnemy.GetExtend(0));
         frame50 = Seconds(start);
         literal = Median(literalTimes);

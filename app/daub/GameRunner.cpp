@@ -190,7 +190,10 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 report.outcomes.push_back(outcome);
                 if (options.levels)
                     out << DescribeLevel(outcome) << std::endl;
-                if (verdict.Record(outcome)) {
+                // Without anyone at the controls and without the presser, nothing leaves the end menu: a run
+                // waiting for another outcome ends here instead of at the headless limit.
+                const bool over = scripted.has_value() && !advance;
+                if (verdict.Record(outcome) || over) {
                     wanted = true;
                     break;
                 }

@@ -45,7 +45,8 @@ int RunVerdict::ExitCode(StopReason reason) const {
     const bool lastWasDefeat = (_last && _last->kind == LevelOutcome::Defeat) || (_levels && _lostOne);
     switch (reason) {
         case StopReason::Outcome:
-            return lastWasDefeat ? kExitLost : kExitOk;
+            // An outcome that was not the one waited for ended the run (nothing could go on from it).
+            return lastWasDefeat || !_met ? kExitLost : kExitOk;
         case StopReason::Frames:
             return (_until != StopCondition::None && !_met) || lastWasDefeat ? kExitLost : kExitOk;
         case StopReason::Quit:

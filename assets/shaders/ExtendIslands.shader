@@ -9,10 +9,8 @@
 @ztest Always
 @zwrite Off
 
-@pass Extend
-@vertex
-void main() { gl_Position = ObjectToClipPos(a_Position); }
-@fragment
+@glsl
+#ifdef FRAGMENT
 uniform sampler2D _MainTex;
 uniform sampler2D _UVIslands;
 uniform float _OffsetUV;
@@ -28,7 +26,7 @@ bool Island(ivec2 p, ivec2 size) {
     return texelFetch(_UVIslands, p, 0).a > 0.5;
 }
 
-void main() {
+void Extend() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 size = textureSize(_MainTex, 0);
     if (Island(p, size)) {
@@ -49,3 +47,17 @@ void main() {
     }
     o_Color = vec4(0.0);
 }
+#endif
+
+@pass Extend
+@vertex
+void main() { gl_Position = ObjectToClipPos(a_Position); }
+@fragment
+void main() { Extend(); }
+
+// The same over a list of rectangles whose corners come in clip space.
+@pass ExtendRects
+@vertex
+void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }
+@fragment
+void main() { Extend(); }

@@ -1,6 +1,7 @@
 // Texture-space painting: every vertex goes to its texture coordinate, so each covered texel
 // knows its surface point. "_PrepareUV" 1 marks the covered texels (the UV islands); 0 adds a
-// brush stroke to the previous paint, read texel for texel from "_MainTex".
+// brush stroke to the previous paint, read texel for texel from "_MainTex". The second pass adds
+// up to 16 strokes in order, rounding to 8 bits between them exactly as a write and a read would.
 // The mask keeps premultiplied paint: rgb is colour times coverage, a the coverage.
 @shader Daub/TexturePaint
 @property _PrepareUV float 0
@@ -10,9 +11,35 @@
 @property _Hardness float 1
 @property _Strength float 1
 @property _MainTex texture clear
+@property _StrokeCount float 0
 @cull Off
 @ztest Always
 @zwrite Off
+
+@glsl
+// What an 8-bit target stores, as a float: round half to even, as the GPU writes it.
+vec4 Stored(vec4 c) { return roundEven(clamp(c, 0.0, 1.0) * 255.0) / 255.0; }
+
+// Full weight up to hardness * 0.9 of the radius, easing out to exactly 0 at the radius and past it:
+// texels beyond the radius keep their old value bit for bit.
+float StrokeWeight(float distanceToCentre, float radius, float hardness, float strength) {
+    if (!(radius > 0.0) || distanceToCentre >= radius)
+        return 0.0;
+    float x = distanceToCentre / radius;
+    float inner = clamp(hardness, 0.0, 1.0) * 0.9;
+    return (1.0 - smoothstep(inner, 1.0, x)) * clamp(strength, 0.0, 1.0);
+}
+
+// `previous` as stored; false (and `previous` unchanged) where the stroke does not reach.
+bool ApplyStroke(inout vec4 previous, vec3 world, vec3 centre, float radius, float hardness, float strength,
+                 vec3 color) {
+    float w = StrokeWeight(distance(world, centre), radius, hardness, strength);
+    if (w <= 0.0)
+        return false;
+    vec4 stroke = vec4(clamp(color, 0.0, 1.0), 1.0);
+    previous = previous + (stroke - previous) * w;
+    return true;
+}
 
 @pass Paint
 @vertex
@@ -31,30 +58,52 @@ uniform float _Strength;
 uniform sampler2D _MainTex;
 in vec3 v_World;
 out vec4 o_Color;
-
-// Full weight up to hardness * 0.9 of the radius, easing out to exactly 0 at the radius and past it:
-// texels beyond the radius keep their old value bit for bit.
-float StrokeWeight(float distanceToCentre) {
-    float radius = _Radius;
-    if (!(radius > 0.0) || distanceToCentre >= radius)
-        return 0.0;
-    float x = distanceToCentre / radius;
-    float inner = clamp(_Hardness, 0.0, 1.0) * 0.9;
-    return (1.0 - smoothstep(inner, 1.0, x)) * clamp(_Strength, 0.0, 1.0);
-}
-
 void main() {
     if (_PrepareUV > 0.5) {
         o_Color = vec4(1.0);
         return;
     }
     // Read exactly the texel being written: sampling between texels would blur old paint.
-    vec4 previous = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0);
-    float w = StrokeWeight(distance(v_World, _PainterPosition.xyz));
-    if (w <= 0.0) {
-        o_Color = previous;
-        return;
-    }
-    vec4 stroke = vec4(clamp(_PainterColor.rgb, 0.0, 1.0), 1.0);
-    o_Color = previous + (stroke - previous) * w;
+    vec4 paint = Stored(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
+    ApplyStroke(paint, v_World, _PainterPosition.xyz, _Radius, _Hardness, _Strength, _PainterColor.rgb);
+    o_Color = paint;
 }
+
+@pass PaintStrokes
+@vertex
+out vec3 v_World;
+void main() {
+    v_World = ObjectToWorldPos(a_Position);
+    gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
+}
+@fragment
+uniform float _StrokeCount;
+// Per stroke: centre and radius; hardness and strength; colour.
+uniform vec4 _StrokeSpheres[16];
+uniform vec4 _StrokeBrushes[16];
+uniform vec4 _StrokeColors[16];
+uniform sampler2D _MainTex;
+in vec3 v_World;
+out vec4 o_Color;
+void main() {
+    vec4 paint = Stored(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
+    int count = int(_StrokeCount);
+    for (int i = 0; i < 16; ++i) {
+        if (i >= count)
+            break;
+        vec4 next = paint;
+        if (ApplyStroke(next, v_World, _StrokeSpheres[i].xyz, _StrokeSpheres[i].w, _StrokeBrushes[i].x,
+                        _StrokeBrushes[i].y, _StrokeColors[i].rgb))
+            paint = Stored(next);
+    }
+    o_Color = paint;
+}
+
+// An exact copy of "_MainTex", texel for texel, over rectangles whose corners come in clip space.
+@pass CopyRects
+@vertex
+void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }
+@fragment
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+void main() { o_Color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0); }

@@ -24,8 +24,8 @@ float KnockdownFactor(float distance, float blowRadius) {
     return Mathf::Clamp(1.0f - distance / blowRadius, 0.05f, 1.0f);
 }
 
-void BodyPart::SetSelfInfo(Character* character, RagdollBone* bone, int health, float blowRadius, float blowForce,
-                           float knockdownTime) {
+void BodyPart::SetSelfInfo(Character* character, RagdollBone* bone, int health, float blowRadius,
+                           float blowForce, float knockdownTime) {
     Subscribe(false);
     _selfEntity = character;
     _bone = bone;

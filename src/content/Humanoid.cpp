@@ -96,6 +96,7 @@ const HumanoidParts& Humanoid::Build() {
     HumanoidLook look;
     look.body = _bodyColor;
     look.face = _faceColor;
+    look.faceTexture = _faceTexture;
     look.shader = _shader;
     look.kinematicBones = _kinematicBones;
     look.withPhysics = _physics;

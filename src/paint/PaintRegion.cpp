@@ -40,7 +40,7 @@ float SquaredDistanceToTriangle(const Vector3& p, const Vector3& a, const Vector
 
 RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions,
                       const Matrix4x4& toWorld, const Vector3& center, float radius, int size,
-                      std::vector<std::uint32_t>& triangles) {
+                      std::vector<std::uint32_t>& triangles, std::vector<std::uint8_t>* seen) {
     if (subMesh < 0 || subMesh >= mesh.SubMeshCount() || !(radius > 0.0f))
         return {};
     const std::vector<std::uint32_t>& indices = mesh.Triangles(subMesh);
@@ -63,6 +63,8 @@ RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>&
         if (SquaredDistanceToTriangle(center, a, b, c) > reach2)
             continue;
         triangles.insert(triangles.end(), {i0, i1, i2});
+        if (seen && t / 3 < seen->size())
+            (*seen)[t / 3] = 1;
         for (std::uint32_t i : {i0, i1, i2}) {
             const Vector2 uv = i < uvs.size() ? uvs[i] : Vector2(0.0f);
             lo = glm::min(lo, uv);
@@ -76,6 +78,12 @@ RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>&
     const auto clampi = [size](float v) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size))); };
     const int x0 = clampi(std::floor(lo.x * s) - 1.0f), y0 = clampi(std::floor(lo.y * s) - 1.0f);
     const int x1 = clampi(std::ceil(hi.x * s) + 1.0f), y1 = clampi(std::ceil(hi.y * s) + 1.0f);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+RectInt UnionRect(const RectInt& a, const RectInt& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -16,9 +16,13 @@ class Mesh;
 // `center` (world space; `positions` are placed by `toWorld`), kept a hair wider than the radius so
 // that rounding never drops a triangle the GPU would paint. Returns the texel rectangle (in a
 // square texture of `size`) that holds every texel those triangles cover, empty when none reach.
+// With `seen` (one entry per triangle of the sub-mesh), every reaching triangle is also marked there.
 RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions,
                       const Matrix4x4& toWorld, const Vector3& center, float radius, int size,
-                      std::vector<std::uint32_t>& triangles);
+                      std::vector<std::uint32_t>& triangles, std::vector<std::uint8_t>* seen = nullptr);
+
+// The smallest rectangle holding both.
+RectInt UnionRect(const RectInt& a, const RectInt& b);
 
 // The rectangle grown by `margin` texels on every side, clipped to a square texture of `size`.
 RectInt GrowRect(const RectInt& rect, int margin, int size);

@@ -6,7 +6,9 @@
 // draw of the whole sub-mesh and two full-texture copies, textures made at start-up) and the
 // default passes, which draw only the triangles that reach the brush sphere, copy and extend only
 // the texel rectangle those triangles cover (plus the extend margin) and make a paintable's
-// textures on its first hit.
+// textures on its first hit. The default passes keep a frame's strokes until the "after
+// animation, before render" slot (or Flush) and then run one pass per material for a few
+// strokes, in call order and with the same 8-bit rounding between them as one pass per stroke.
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@
 
 namespace daub {
 
+class Mesh;
 class Paintable;
 
 class PaintingManager : public Behaviour {
@@ -31,6 +34,7 @@ public:
 
     PaintingManager();
     void Awake() override;
+    void OnDestroy() override;
 
     // The UV-island preparation of every material; nothing when matAmount <= 0. The default
     // passes put it off until the material's first hit.
@@ -47,6 +51,10 @@ public:
     // Raised for every stroke Paint accepts: the paintable, the centre, the radius and the colour.
     Event<Paintable&, Vector3, float, Color> OnPaint;
 
+    // Runs the strokes kept since the last flush; the frame does it before rendering.
+    void Flush();
+    int PendingStrokes() const { return static_cast<int>(_pending->size()); }
+
     bool LiteralPasses() const { return _literalPasses; }
     void SetLiteralPasses(bool literal) { _literalPasses = literal; }
     const CommandBuffer& Command() const { return **_command; }
@@ -59,11 +67,18 @@ public:
     bool _literalPasses = false;
 
 private:
+    struct PendingStroke {
+        Ref<Paintable> paintable;
+        int matAmount;
+        Vector3 pos;
+        float radius, hardness, strength;
+        Color color;
+    };
+    void PaintBatch(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes);
     void PrepareIslands(Paintable& paintable, int index);
     void SetStrokeValues(Paintable& paintable, int index, const Vector3& pos, float radius, float hardness,
                          float strength, const Color& color);
     void PaintLiteral(Paintable& paintable, int index);
-    void PaintCulled(Paintable& paintable, int index, const Vector3& pos, float radius);
     void Run();
 
     static inline Ref<PaintingManager> s_instance;
@@ -72,9 +87,15 @@ private:
     Runtime<std::shared_ptr<Material>> _extendMaterial;
     Runtime<std::unique_ptr<CommandBuffer>> _command;
     Runtime<std::shared_ptr<std::vector<std::uint32_t>>> _triangles;
+    Runtime<std::vector<PendingStroke>> _pending;
+    Runtime<std::vector<std::uint32_t>> _strokeTriangles;
+    Runtime<std::vector<std::uint8_t>> _triangleSeen;
+    Runtime<std::uint64_t> _flushHook;
+    Runtime<std::shared_ptr<Material>> _copyMaterial;
+    Runtime<std::shared_ptr<Mesh>> _copyRects, _extendRects;
 
     int _prepareUVID, _positionID, _hardnessID, _strengthID, _radiusID, _colorID, _textureID, _uvOffsetID,
-        _uvIslandsID;
+        _uvIslandsID, _strokeCountID, _strokeSpheresID, _strokeBrushesID, _strokeColorsID;
 };
 
 }  // namespace daub

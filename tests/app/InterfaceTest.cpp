@@ -81,10 +81,11 @@ protected:
             EXPECT_TRUE(Screenshot::Capture(std::filesystem::path(dir) / name));
         }
     }
+    // The menus, not the fights, are under test here: the victory is raised as the route's end raises it.
     void WinLevel() {
-        for (int i = 0; i < 60 * 30 && !won; ++i)
-            engine->Step(kFrame);
-        ASSERT_TRUE(won) << "no victory in 30 s";
+        EventsManager::Instance()->EnableVictory();
+        engine->Step(kFrame);
+        ASSERT_TRUE(won);
     }
     void Watch() {
         EventsManager* hub = EventsManager::Instance();

@@ -68,6 +68,17 @@ TEST(RunVerdictTest, TheExitStatusAndTheLastLineTellTheOutcome) {
               StopReason::Frames,
               1,
               "level 3: stopped after 20.0 s, 1200 frames"},
+             // An outcome nothing could go on from ended a run that waited for the other one.
+             {StopCondition::Victory,
+              {kLoss},
+              StopReason::Outcome,
+              1,
+              "level 2: defeat after 15.0 s, 900 frames"},
+             {StopCondition::Defeat,
+              {kWin},
+              StopReason::Outcome,
+              1,
+              "level 1: victory after 10.4 s, 625 frames"},
              {StopCondition::None, {}, StopReason::Quit, 0, "level 3: quit after 20.0 s, 1200 frames"},
              {StopCondition::End, {}, StopReason::Limit, 1, "level 3: no outcome after 20.0 s, 1200 frames"},
          }) {

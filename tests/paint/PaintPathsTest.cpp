@@ -97,11 +97,16 @@ TEST_F(PaintPathsTest, DefaultAndLiteralPassesGiveTheSameTexelsOnAThousandRandom
         Pose(culledBody, pose[0], pose[1]);
         for (int i = 0; i < 100; ++i)
             paintBoth(*literalBody.paintable, *culledBody.paintable, RandomHit(*literalBody.renderer));
+        manager.Flush();  // the default strokes of this pose, a few to a pass
         ExpectSame(*literalBody.paintable, *culledBody.paintable,
                    "pose " + std::to_string(pose[0]) + "/" + std::to_string(pose[1]));
     }
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 500; ++i) {
         paintBoth(literalBox, culledBox, RandomHit(*literalBox.GetRenderer()));
+        if (i % 37 == 36)
+            manager.Flush();  // batches of every size
+    }
+    manager.Flush();
     ExpectSame(literalBox, culledBox, "box");
 }
 

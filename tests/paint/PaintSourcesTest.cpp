@@ -90,6 +90,7 @@ TEST_F(PaintSourcesTest, ACollisionPaintsOnceAtItsFirstContactPointAndOnlyPainta
     EXPECT_EQ(strokes[0].radius, 0.3f);
     // A gradient of one colour always gives that colour.
     EXPECT_EQ(strokes[0].color, Color::Green());
+    manager->Flush();
     ASSERT_NE(box.GetMask(0), nullptr);  // the +Y face was painted
 }
 

@@ -22,6 +22,7 @@ TEST_P(PaintingModes, OnlyTexelsWhoseSurfaceLiesWithinTheRadiusChangeInBothMater
     const Vector3 corner = Vector3(m * Vector4(0.5f, 0.5f, -0.5f, 1.0f));
     const float radius = 0.3f;
     PaintingManager::Instance()->Paint(box, box.MaterialsAmount(), corner, radius, 1.0f, 1.0f, Color::Blue());
+    PaintingManager::Instance()->Flush();
 
     for (int material = 0; material < 2; ++material) {
         ASSERT_NE(box.GetMask(material), nullptr);
@@ -61,6 +62,7 @@ TEST_P(PaintingModes, WithoutAColourTheStrokeIsOpaqueRedAndTwoHitsAccumulate) {
         return Texels(*box.GetExtend(0))[static_cast<std::size_t>(cy * Paintable::TEXTURE_SIZE + cx)];
     };
     PaintingManager::Instance()->Paint(box, 2, hit, 0.2f, 1.0f, 0.5f);
+    PaintingManager::Instance()->Flush();
     const ColorRGBA8 once = centre();
     EXPECT_NEAR(once.r, 128, 1);
     EXPECT_EQ(once.g, 0);
@@ -68,6 +70,7 @@ TEST_P(PaintingModes, WithoutAColourTheStrokeIsOpaqueRedAndTwoHitsAccumulate) {
     EXPECT_NEAR(once.a, 128, 1);
     // The second pass reads the first one's result from the support texture.
     PaintingManager::Instance()->Paint(box, 2, hit, 0.2f, 1.0f, 0.5f);
+    PaintingManager::Instance()->Flush();
     const ColorRGBA8 twice = centre();
     EXPECT_NEAR(twice.r, 191, 1);
     EXPECT_NEAR(twice.a, 191, 1);
@@ -79,6 +82,7 @@ TEST_P(PaintingModes, ZeroMaterialsChangeNothing) {
     Paintable& box = MakeProp("Box", MakeTwoMaterialBox(1.0f), {0, 0, 3});
     Step();
     PaintingManager::Instance()->Paint(box, 0, {0, 0, 3.5f}, 0.4f, 1.0f, 1.0f, Color::Green());
+    PaintingManager::Instance()->Flush();
     for (int i = 0; i < 2; ++i) {
         if (GetParam()) {
             for (const ColorRGBA8& t : Texels(*box.GetExtend(i)))
@@ -96,6 +100,7 @@ TEST_P(PaintingModes, DisablingReleasesTheTexturesAndEnablingPreparesTheIslandsA
     const Vector3 hit(0, 0, 3.5f);
     const std::size_t centre = static_cast<std::size_t>(768 * Paintable::TEXTURE_SIZE + 256);
     PaintingManager::Instance()->Paint(box, 2, hit, 0.2f, 1.0f, 1.0f, Color::White());
+    PaintingManager::Instance()->Flush();
     ASSERT_EQ(Texels(*box.GetExtend(0))[centre], (ColorRGBA8{255, 255, 255, 255}));
 
     box.GetGameObject().SetActive(false);
@@ -112,6 +117,7 @@ TEST_P(PaintingModes, DisablingReleasesTheTexturesAndEnablingPreparesTheIslandsA
     }
     // ...and a new hit paints again, extended past the face's edge, which needs the islands.
     PaintingManager::Instance()->Paint(box, 2, {0.5f, 0.5f, 3.5f}, 0.2f, 1.0f, 1.0f, Color::White());
+    PaintingManager::Instance()->Flush();
     ASSERT_TRUE(box.IslandsReady(0));
     const std::vector<ColorRGBA8> extend = Texels(*box.GetExtend(0));
     // That corner of the +Z face is at uv (0.03, 0.97): texel (30, 993) lies just outside its island.
@@ -132,7 +138,25 @@ TEST_F(PaintTest, ThePainterRecordsIntoOneNamedCommandListThatIsEmptyBetweenCall
     Paintable& box = MakeProp("Box", MakeTwoMaterialBox(1.0f), {0, 0, 3});
     Step();
     manager.Paint(box, 2, {0, 0, 3.5f}, 0.2f, 1.0f, 1.0f);
+    manager.Flush();
     EXPECT_EQ(manager.Command().CommandCount(), 0);
+}
+
+TEST_F(PaintTest, TheDefaultPassesKeepAFramesStrokesUntilTheSlotBeforeRendering) {
+    PaintingManager& manager = MakeManager(false);
+    Paintable& box = MakeProp("Box", MakeTwoMaterialBox(1.0f), {0, 0, 3});
+    Step();
+    manager.Paint(box, 2, {0, 0, 3.5f}, 0.2f, 1.0f, 0.5f, Color::Green());
+    manager.Paint(box, 2, {0, 0, 3.5f}, 0.2f, 1.0f, 0.5f, Color::Green());
+    EXPECT_EQ(manager.PendingStrokes(), 2);
+    EXPECT_EQ(box.GetMask(0), nullptr);
+    Step();
+    EXPECT_EQ(manager.PendingStrokes(), 0);
+    ASSERT_NE(box.GetExtend(0), nullptr);
+    // Both strokes, one after the other: half, then half of the rest.
+    const ColorRGBA8 centre = Texels(*box.GetExtend(0))[static_cast<std::size_t>(768 * Paintable::TEXTURE_SIZE + 256)];
+    EXPECT_NEAR(centre.g, 191, 1);
+    EXPECT_NEAR(centre.a, 191, 1);
 }
 
 TEST_F(PaintTest, TheDefaultPassesMakeTexturesOnlyForMaterialsThatAreHit) {
@@ -143,6 +167,7 @@ TEST_F(PaintTest, TheDefaultPassesMakeTexturesOnlyForMaterialsThatAreHit) {
     const auto before = device->Stats().textureBytes;
     // The +Z face centre only touches material 0.
     PaintingManager::Instance()->Paint(box, 2, {0, 0, 3.5f}, 0.2f, 1.0f, 1.0f);
+    PaintingManager::Instance()->Flush();
     EXPECT_NE(box.GetMask(0), nullptr);
     EXPECT_EQ(box.GetMask(1), nullptr);
     EXPECT_EQ(other.GetMask(0), nullptr);
@@ -153,6 +178,7 @@ TEST_F(PaintTest, TheDefaultPassesMakeTexturesOnlyForMaterialsThatAreHit) {
     EXPECT_EQ(box.ShownTexture(0), box.GetExtend(0));
     // A miss makes nothing either.
     PaintingManager::Instance()->Paint(other, 2, {50, 0, 3}, 0.2f, 1.0f, 1.0f);
+    PaintingManager::Instance()->Flush();
     EXPECT_EQ(other.GetMask(0), nullptr);
 }
 

@@ -73,6 +73,17 @@ TEST_F(AnimatorFixture, EventsCallEveryComponentWithTheOperation) {
     EXPECT_EQ(second.calls, (std::vector<std::string>{"Hit"}));
 }
 
+// A type that registers a name again replaces its operation: one call, the later one.
+TEST_F(AnimatorFixture, AnOperationRegisteredTwiceCallsTheSecondOnly) {
+    AnimationEvents::Register<EventProbe>("Ping", &EventProbe::Hit);
+    AnimationEvents::Register<EventProbe>("Ping", &EventProbe::Say);
+    AnimationClip clip("Call", 1.0f, false);
+    clip.AddEvent(0.01f, "Ping").stringParameter = "again";
+    animator->SetController(Build({"Hero", {}, {StateOf("Call", Share(clip))}, {}, ""}));
+    Step();
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Say:again"}));
+}
+
 TEST_F(AnimatorFixture, OperationsOfAnotherSourceAnswerWhatIsNotRegisteredHere) {
     // As the content registry does for the operations content may call by name.
     AnimationEvents::AddSource(

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "FileHelpers.h"
 #include "Unprivileged.h"
@@ -78,7 +79,9 @@ TEST_F(SettingsInputsTest, ValuesOfTheWrongKindAreReportedAndNotLost) {
     struct Case {
         const char* text;
         const char* shown;
-    } cases[] = {{"1e10", "10000000000.0"}, {"99999999999", "99999999999"}, {"\"3\"", "\"3\""},
+    } cases[] = {{"1e10", "10000000000.0"},
+                 {"99999999999", "99999999999"},
+                 {"\"3\"", "\"3\""},
                  {"-2147483649", "-2147483649"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -119,12 +122,37 @@ TEST_F(SettingsInputsTest, AFailedFolderFlushIsReportedAsWrittenButNotConfirmed)
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     ASSERT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_EQ(log.Texts(LogLevel::Warning)[0].rfind("Settings: wrote " + Main().string() +
-                                                        ", but cannot confirm it is durable: cannot flush the folder",
-                                                    0),
+    EXPECT_EQ(log.Texts(LogLevel::Warning)[0].rfind(
+                  "Settings: wrote " + Main().string() +
+                      ", but cannot confirm it is durable: cannot flush the folder",
+                  0),
               0u)
         << log.Texts(LogLevel::Warning)[0];
     EXPECT_EQ(SettingsStore(folder).GetInt("CurrentLevel"), 4);
+}
+
+// Each copy is flushed before it is renamed into place, and the folder after the last rename, so that a
+// power cut leaves either the old file or the new one, never an empty one under the real name.
+TEST_F(SettingsInputsTest, ASaveFlushesEachCopyBeforeItsRenameAndTheFolderLast) {
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.SetInt("a", 1));
+    std::vector<std::string> steps;
+    Files::SetFaultHook([&](Files::Call call, const std::filesystem::path& path) {
+        const std::string name = path.filename().string();
+        if (call == Files::Call::Fsync)
+            steps.push_back("flush " + name);
+        else if (call == Files::Call::Rename)
+            steps.push_back("rename to " + name);
+        else if (call == Files::Call::SyncFolder)
+            steps.push_back(path == folder ? "flush the folder" : "flush " + path.string());
+        return 0;
+    });
+    const bool stored = store.SetInt("a", 2);
+    Files::SetFaultHook({});
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(steps, (std::vector<std::string>{"flush settings.json.bak.tmp", "rename to settings.json.bak",
+                                               "flush settings.json.tmp", "rename to settings.json",
+                                               "flush the folder"}));
 }
 
 // Each step of a write failing with its errno leaves the stored file as it was.
@@ -133,7 +161,7 @@ TEST_F(SettingsInputsTest, EveryWriteStepThatFailsLeavesTheFileAsItWas) {
         Files::Call call;
         const char* path;  // the end of the path of the failing call
         int errnum;
-    } cases[] = {{Files::Call::Open, ".json.bak.tmp", EROFS},  {Files::Call::Open, ".json.tmp", EACCES},
+    } cases[] = {{Files::Call::Open, ".json.bak.tmp", EROFS},   {Files::Call::Open, ".json.tmp", EACCES},
                  {Files::Call::Write, ".json.bak.tmp", ENOSPC}, {Files::Call::Write, ".json.tmp", ENOSPC},
                  {Files::Call::Fsync, ".json.bak.tmp", EIO},    {Files::Call::Fsync, ".json.tmp", EIO},
                  {Files::Call::Rename, ".json.bak", EXDEV},     {Files::Call::Rename, ".json", EBUSY}};

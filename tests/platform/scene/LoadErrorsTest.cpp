@@ -25,7 +25,7 @@ class LoadErrorsTest : public SceneFileTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         Write("prefabs/Crate.json", R"({"kind": "prefab", "root": {"id": "crate", "name": "Crate",
-            "components": [{"type": "Limits", "id": "limits"}]}})");
+            "components": [{"type": "Limits", "id": "limits"}, {"type": "Plain"}]}})");
         Write(
             "prefabs/Loop.json",
             R"({"kind": "prefab", "root": {"name": "Loop", "children": [{"prefab": "prefabs/Loop.json"}]}})");
@@ -220,11 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"kind": "scene", "objects": [{"components": [{"type": "Plain", "enabled": false}]}]})",
             {"scenes/Test.json: $.objects[0].components[0].enabled: Plain has no enabled flag (expected no "
              "\"enabled\" for a component that is not a behaviour)"}},
-        ErrorCase{"OverrideNamingTheTransform",
-                  R"({"kind": "scene", "objects": [{"prefab": "prefabs/Crate.json", "overrides": {
+        ErrorCase{
+            "OverrideNamingTheTransform",
+            R"({"kind": "scene", "objects": [{"prefab": "prefabs/Crate.json", "overrides": {
                       "crate": {"components": {"Transform": {"fields": {}}}}}}]})",
-                  {"scenes/Test.json: $.objects[0].overrides.crate.components.Transform: object 'crate' of "
-                   "prefab 'prefabs/Crate.json' has no Transform (expected one of its components: Limits)"}},
+            {"scenes/Test.json: $.objects[0].overrides.crate.components.Transform: object 'crate' of "
+             "prefab 'prefabs/Crate.json' has no Transform (expected one of its components: Limits, Plain)"}},
         ErrorCase{"TransformAsAComponent",
                   R"({"kind": "scene", "objects": [{"components": [{"type": "Transform"}]}]})",
                   {"scenes/Test.json: $.objects[0].components[0].type: every object has a Transform already "

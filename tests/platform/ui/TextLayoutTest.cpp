@@ -178,6 +178,8 @@ TEST_F(TextLayoutTest, TruncatingIntoLessThanOneLineLeavesNothing) {
     const TextLines lines = Lay("1\n2", {0, 0, 200, line * 0.9f}, settings);
     EXPECT_TRUE(lines.baselines.empty());
     EXPECT_TRUE(lines.glyphs.empty());
+    // Exactly one line's height holds that line.
+    EXPECT_EQ(Lay("1\n2", {0, 0, 200, line}, settings).baselines.size(), 1u);
 }
 
 TEST_F(TextLayoutTest, TrailingBlanksDoNotPushAlignedLinesOffTheirEdge) {
