@@ -123,7 +123,8 @@ TEST_F(InterfaceTest, EachStageShowsItsOverlayAndTheNextLevelButtonStartsTheNext
     EXPECT_GT(green.g, green.r + 60) << "the next-level button is green";
     Tap(*next);
     Run(0.3);
-    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 2)
+        << "level 2 is the second scene of the build list";
     EXPECT_FALSE(FindMenuButton("NextLevel")) << "a fresh level without its menu";
 
     // Level 2: a defeat blacks the screen out behind the restart button.

@@ -50,14 +50,15 @@ sleep 1
 
 # The first tap, in the middle of the screen (window coordinates).
 xdotool mousemove --window "$window" 270 420 click 1
-await '^level 1: defeat' 120
+# Level 1's first fight waits after its run-in: a slow (sanitized) build needs minutes to get there.
+await '^level 1: defeat' 400
 # The defeat menu's restart button sits at the bottom centre (330 of the 1920 reference units up);
 # the menu slides in within a second of game time.
 sleep 3
 xdotool mousemove --window "$window" 270 795 click 1
 sleep 3
 xdotool mousemove --window "$window" 270 420 click 1
-for _ in $(seq 1200); do
+for _ in $(seq 4000); do
   [ "$(grep -c '^level 1: defeat' "$work/out")" -ge 2 ] && break
   kill -0 "$game" 2>/dev/null || fail "the game ended early, waiting for the second defeat"
   sleep 0.1
