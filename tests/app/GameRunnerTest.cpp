@@ -72,7 +72,7 @@ TEST_F(GameRunnerTest, ATapWithoutFiringLosesLevelOneToABlowInTheSameFramesEvery
     EXPECT_EQ(LastLine(), first.summary);
     EXPECT_TRUE(std::regex_match(first.summary, std::regex(R"(level 1: defeat after \d+\.\d s, \d+ frames)")))
         << first.summary;
-    EXPECT_LT(first.frames, 60 * 10) << "the first enemy strikes within seconds";
+    EXPECT_LT(first.frames, 60 * 25) << "the first enemy strikes soon after the run-in";
     EXPECT_FALSE(Settings::Has("CurrentLevel"));  // a defeat stores no progress
 
     options.dataDir = Options().dataDir;
@@ -89,7 +89,7 @@ TEST_F(GameRunnerTest, ATapWithoutFiringLosesLevelOneToABlowInTheSameFramesEvery
 TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnAfterTheOutcome) {
     RunnerOptions options = Options();
     options.inputScript = TapAt(0.5);
-    options.frames = 600;
+    options.frames = 1500;  // the first fight's blow comes after level 1's run-in
     const RunReport report = Run(options);
     ASSERT_EQ(report.exitCode, kExitLost) << err.str();  // the defeat is the last word
     ASSERT_EQ(report.outcomes.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnAfterTheOutcome) {
     // The defeat is told when it happens; the menu's restart button is pressed once it has landed, and the
     // level starts again, waiting for a tap.
     EXPECT_NE(out.str().find(DescribeOutcome(report.outcomes[0]) + "\n"), std::string::npos) << out.str();
-    EXPECT_EQ(report.summary, "level 1: stopped after 10.0 s, 600 frames");
+    EXPECT_EQ(report.summary, "level 1: stopped after 25.0 s, 1500 frames");
 }
 
 TEST_F(GameRunnerTest, TheBotPlaysTheLevelsAskedForWithALineEach) {

@@ -128,7 +128,19 @@ TEST_F(ShippedFightTest, AScriptedPlayerBurstsALegAndFinishesTheEnemyOnOneLeg) {
     bool defeated = false;
     EventsManager::Instance()->OnDefeat.Subscribe([&] { defeated = true; });
     EventsManager::Instance()->StartMoving();
-    ASSERT_TRUE(RunUntil([&] { return combat->InCombat(); }, 10.0f)) << "the route stops at the first fight";
+    ASSERT_TRUE(RunUntil([&] { return combat->InCombat(); }, 25.0f)) << "the route stops at the first fight";
+    // The finger goes down once the player stands: the aim below is measured from where it stops.
+    const Transform& player = FindGameObject("Player")->GetTransform();
+    Vector3 last = player.Position();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const Vector3 now = player.Position();
+            const bool still = Vec3::Distance(now, last) < 1e-4f;
+            last = now;
+            return still;
+        },
+        10.0f))
+        << "the player stops for the fight";
     InputSystem& input = engine.Service<InputSystem>();
     const Vector2 start(Screen::Width() * 0.5f, Screen::Height() * 0.4f);
     input.Push({PointerEventKind::Press, start});
