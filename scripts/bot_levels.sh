@@ -28,7 +28,7 @@ play() {
     mkdir -p "$work/$name"
     echo "{\"CurrentLevel\": $start}" >"$work/$name/settings.json"
     "$daub" --headless --bot --bot-hands "$hands" --levels "$levels" --frame-time 0.0166667 --size "$size" \
-        --data-dir "$work/$name" 2>"$work/$name.err" | grep -E '^level [0-9]+: ' || true
+        --data-dir "$work/$name" 2>"$work/$name.err" | grep -E '^level [0-9]+: .* of game time' || true
 }
 
 started=$SECONDS
