@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format of the changed files, builds the dev preset (sanitizers on)
-# and runs every test, then compiles everything with clang for its warnings.
+# and runs every test, lets the bot play every level on the release build, then compiles everything with
+# clang for its warnings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Paths relative to the checkout, so another clone of the same sources hits the compiler cache.
@@ -10,6 +11,10 @@ scripts/check_format.sh
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+# The bot plays every level on the release build (fixed frame times, two runs that must agree).
+cmake --preset release
+cmake --build --preset release --target daub
+scripts/bot_levels.sh build/release/app/daub/daub
 # The tests ran under gcc with the sanitizers above; clang adds its own warnings, so it only builds.
 cmake --preset clang
 cmake --build --preset clang

@@ -49,7 +49,8 @@ void ConfigureFolders(const RunnerOptions& options) {
 bool LoadGameContent(Engine& engine, GameContent& content, std::vector<std::string>& errors) {
     ComponentRegistry& registry = ComponentRegistry::Of(engine);
     RegisterContentTypes(registry);
-    if (!BuildList::Load(kBuildList, registry, content.scenes, errors))
+    if (!BuildList::Load(kBuildList, registry, content.scenes, errors) ||
+        !BuildList::ScenePaths(kBuildList, content.paths, errors))
         return false;
     if (content.scenes.size() < 2) {
         errors.push_back(std::string(kBuildList) + ": expected the manager scene and at least one level");

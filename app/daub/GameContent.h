@@ -20,6 +20,7 @@ void ConfigureFolders(const RunnerOptions& options);
 
 struct GameContent {
     std::vector<SceneEntry> scenes;  // index 0 is the manager scene
+    std::vector<std::string> paths;  // their content files
 };
 
 // Fills the registry of `engine` with every content type and reads the build list; false with every error

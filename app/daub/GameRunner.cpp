@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/daub/ContentWatcher.h"
 #include "app/daub/DebugOverlay.h"
 #include "app/daub/FrameOutputs.h"
 #include "app/daub/GameContent.h"
@@ -15,6 +16,7 @@
 #include "app/daub/Platform.h"
 #include "app/daub/RunStats.h"
 #include "app/daub/TimeControls.h"
+#include "bot/PaintBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
 #include "platform/input/InputSystem.h"
@@ -23,6 +25,7 @@
 #include "platform/io/Settings.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace daub::app {
 
@@ -102,10 +105,10 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     if (headless && options.mode == RunMode::Auto && options.screenshotsDir.empty() &&
         options.videoPath.empty())
         options.screenshotsDir = (Settings::Folder() / "screenshots").string();
-    if (headless && options.inputScript.empty())
+    if (headless && options.inputScript.empty() && !options.bot)
         script = FirstTap();
     // Nobody watches a headless run: without a frame count it plays to the first outcome.
-    if (headless && !options.frames && options.until == StopCondition::None)
+    if (headless && !options.frames && !options.levels && options.until == StopCondition::None)
         options.until = StopCondition::End;
 
     out << "daub: " << (report.window ? "window" : "headless") << ", content "
@@ -116,6 +119,10 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     if (!options.screenshotsDir.empty())
         out << "daub: a screenshot every " << options.screenshotEvery << " frames in "
             << options.screenshotsDir << "\n";
+    // Outlives the engine, whose scene list builds through it.
+    std::optional<ContentWatcher> reload;
+    if (report.window)
+        reload.emplace(ComponentRegistry::Of(*engine), content.scenes, content.paths);
     FrameOutputs outputs;
     if (!outputs.Open(options, report.window ? 60.0f : 1.0f / options.frameTime, out, error)) {
         err << "daub: " << error << "\n";
@@ -124,7 +131,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
     }
 
     std::optional<ScriptedInput> scripted;
-    RunVerdict verdict(options.until);
+    RunVerdict verdict(options.until, options.levels);
     StopReason reason = StopReason::Quit;
     {
         Engine& run = *engine;
@@ -132,7 +139,18 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         run.Service<RenderSystem>().SetScreenAntiAliasing(
             ScreenSamples(options, report.window, device && device->Caps().softwareRasterizer));
         InputSystem& input = run.Service<InputSystem>();
-        if (!script.empty() || headless) {
+        // The bot plays a window too once the key hands it the pointer.
+        std::optional<PaintBot> bot;
+        if (options.bot || !headless) {
+            BotOptions hands;
+            hands.fire = options.botFires;
+            hands.drag = options.botDrags;
+            bot.emplace(hands);
+        }
+        bool botPlays = options.bot;
+        if (botPlays) {
+            input.SetSource(&*bot);
+        } else if (!script.empty() || headless) {
             scripted.emplace(script);
             input.SetSource(&*scripted);
         } else {
@@ -149,9 +167,9 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
 
         const Clock& clock = run.GetClock();
         // Zero: no limit.
-        const long limit = options.frames || !headless
-                               ? 0
-                               : static_cast<long>(std::ceil(kHeadlessLimitSeconds / options.frameTime));
+        const double limitSeconds = kHeadlessLimitSeconds * (options.levels ? *options.levels : 1);
+        const long limit =
+            options.frames || !headless ? 0 : static_cast<long>(std::ceil(limitSeconds / options.frameTime));
         // Nobody is at the controls of a headless or scripted run: the runner presses the menu's button.
         const bool advance = options.until == StopCondition::None && scripted.has_value();
         MenuPresser presser(run);
@@ -171,7 +189,16 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 overlay.Toggle();
             if (requests.togglePause)
                 time.TogglePause();
+            if (requests.toggleBot && bot && !scripted) {
+                if (botPlays)
+                    bot->LetGo(input);
+                botPlays = !botPlays;
+                input.SetSource(botPlays ? static_cast<PointerSource*>(&*bot) : platform->Pointer());
+                out << "daub: " << (botPlays ? "the bot plays" : "you play") << std::endl;
+            }
 
+            if (reload)
+                reload->Poll(clock.realTime, out);
             // The platform keeps its pace (a window waits) even when a recording says the frame's time.
             float seconds = platform->NextFrameSeconds();
             if (nextRecorded < recordedFrames.size())
@@ -185,11 +212,17 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {
                 report.outcomes.push_back(outcome);
-                if (verdict.Record(outcome)) {
+                if (options.levels)
+                    out << DescribeLevel(outcome) << std::endl;
+                // Without anyone at the controls and without the presser, nothing leaves the end menu: a run
+                // waiting for another outcome ends here instead of at the headless limit.
+                const bool over = scripted.has_value() && !advance;
+                if (verdict.Record(outcome) || over) {
                     wanted = true;
                     break;
                 }
-                out << DescribeOutcome(outcome) << "\n";
+                if (!options.levels)
+                    out << DescribeOutcome(outcome) << "\n";
                 // Each level's own state too: later levels may hold no paint at all.
                 if (options.stateHash)
                     out << StateHashLine("at the end of level " + std::to_string(outcome.level)) << "\n";

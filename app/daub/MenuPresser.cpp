@@ -2,12 +2,8 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Objects.h"
+#include "bot/PaintBot.h"
 #include "platform/input/InputSystem.h"
-#include "platform/input/Screen.h"
-#include "platform/ui/RectTransform.h"
-#include "ui/CustomButton.h"
 
 namespace daub::app {
 
@@ -18,25 +14,7 @@ const char* MethodFor(LevelOutcome outcome) {
 }  // namespace
 
 std::optional<Vector2> FindMenuButton(const std::string& method) {
-    std::optional<Vector2> found;
-    VisitObjects(false, [&](GameObject& object) {
-        auto* button = object.GetComponent<CustomButton>();
-        if (!button || !button->IsActiveAndEnabled())
-            return false;
-        bool runs = false;
-        for (const UiCall& call : button->_actions)
-            runs = runs || call.method == method;
-        if (!runs)
-            return false;
-        const auto corners = RectTransform::Of(object).WorldCorners();
-        const Vector2 centre = (Vector2(corners[0]) + Vector2(corners[2])) * 0.5f;
-        if (centre.x < 0.0f || centre.y < 0.0f || centre.x > static_cast<float>(Screen::Width()) ||
-            centre.y > static_cast<float>(Screen::Height()))
-            return false;
-        found = centre;
-        return true;
-    });
-    return found;
+    return FindButtonRunning(method);
 }
 
 void MenuPresser::Expect(LevelOutcome outcome) {

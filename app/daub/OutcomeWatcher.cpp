@@ -38,6 +38,7 @@ void OutcomeWatcher::Follow() {
     const Clock& clock = _engine.GetClock();
     _levelFrame = static_cast<long>(clock.frameCount) - 1;
     _levelTime = clock.realTime - static_cast<double>(clock.unscaledDeltaTime);
+    _levelGameTime = clock.time - clock.deltaTime;
     _victoryId = hub->OnVictory.Subscribe([this] { Note(LevelOutcome::Victory); });
     _defeatId = hub->OnDefeat.Subscribe([this] { Note(LevelOutcome::Defeat); });
 }
@@ -53,8 +54,8 @@ void OutcomeWatcher::Detach() {
 void OutcomeWatcher::Note(LevelOutcome kind) {
     const Clock& clock = _engine.GetClock();
     const long frame = static_cast<long>(clock.frameCount);
-    _pending.push_back(
-        {kind, _level, frame - _levelFrame, clock.realTime - _levelTime, frame, clock.realTime});
+    _pending.push_back({kind, _level, frame - _levelFrame, clock.realTime - _levelTime, frame, clock.realTime,
+                        clock.time - _levelGameTime});
 }
 
 }  // namespace daub::app

@@ -40,6 +40,7 @@ private:
     // The run's frame and real time just before the level's first frame.
     long _levelFrame = 0;
     double _levelTime = 0.0;
+    double _levelGameTime = 0.0;
     std::vector<OutcomeRecord> _pending;
 };
 

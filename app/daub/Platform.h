@@ -21,6 +21,7 @@ struct PlatformRequests {
     bool quit = false;
     bool toggleOverlay = false;
     bool togglePause = false;
+    bool toggleBot = false;  // hand the pointer to the bot, or take it back
 };
 
 class Platform {

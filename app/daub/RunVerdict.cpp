@@ -21,9 +21,19 @@ std::string DescribeOutcome(const OutcomeRecord& record) {
                 record.frame);
 }
 
+std::string DescribeLevel(const OutcomeRecord& record) {
+    char text[160];
+    std::snprintf(text, sizeof text, "level %d: %s after %.2f s of game time, %ld %s", record.level,
+                  record.kind == LevelOutcome::Victory ? "victory" : "defeat", record.levelSeconds,
+                  record.levelFrames, record.levelFrames == 1 ? "frame" : "frames");
+    return text;
+}
+
 bool RunVerdict::Record(const OutcomeRecord& record) {
     _last = record;
-    const bool wanted = _until == StopCondition::End ||
+    ++_count;
+    _lostOne = _lostOne || record.kind == LevelOutcome::Defeat;
+    const bool wanted = (_levels && _count >= *_levels) || _until == StopCondition::End ||
                         (_until == StopCondition::Victory && record.kind == LevelOutcome::Victory) ||
                         (_until == StopCondition::Defeat && record.kind == LevelOutcome::Defeat);
     _met = _met || wanted;
@@ -31,10 +41,12 @@ bool RunVerdict::Record(const OutcomeRecord& record) {
 }
 
 int RunVerdict::ExitCode(StopReason reason) const {
-    const bool lastWasDefeat = _last && _last->kind == LevelOutcome::Defeat;
+    // Over a number of levels one lost level loses the run.
+    const bool lastWasDefeat = (_last && _last->kind == LevelOutcome::Defeat) || (_levels && _lostOne);
     switch (reason) {
         case StopReason::Outcome:
-            return lastWasDefeat ? kExitLost : kExitOk;
+            // An outcome that was not the one waited for ended the run (nothing could go on from it).
+            return lastWasDefeat || !_met ? kExitLost : kExitOk;
         case StopReason::Frames:
             return (_until != StopCondition::None && !_met) || lastWasDefeat ? kExitLost : kExitOk;
         case StopReason::Quit:

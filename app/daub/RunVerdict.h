@@ -19,6 +19,7 @@ struct OutcomeRecord {
     double seconds = 0.0;  // real time since the level began
     long runFrame = 0;     // the frame of the run
     double runSeconds = 0.0;
+    double gameSeconds = 0.0;  // game time since the level began
 };
 
 enum class StopReason {
@@ -34,12 +35,17 @@ inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitCannotRun = 3;
 
 std::string DescribeOutcome(const OutcomeRecord& record);
+// The line of one level of --levels: "level 3: victory after 41.2 s of game time, 2472 frames", both
+// counted from the level's load.
+std::string DescribeLevel(const OutcomeRecord& record);
 
 class RunVerdict {
 public:
-    explicit RunVerdict(StopCondition until) : _until(until) {}
+    // `levels`: the run also stops once that many outcomes have come, and any defeat among them loses it.
+    explicit RunVerdict(StopCondition until, std::optional<int> levels = std::nullopt)
+        : _until(until), _levels(levels) {}
 
-    // Notes an outcome; true when it is the one the run waits for.
+    // Notes an outcome; true when it is the one the run waits for (or the last of --levels).
     bool Record(const OutcomeRecord& record);
     const std::optional<OutcomeRecord>& Last() const { return _last; }
 
@@ -49,6 +55,9 @@ public:
 
 private:
     StopCondition _until;
+    std::optional<int> _levels;
+    int _count = 0;
+    bool _lostOne = false;
     std::optional<OutcomeRecord> _last;
     bool _met = false;
 };

@@ -53,6 +53,10 @@ std::string RunnerUsage() {
            "  --debug-overlay         show the debug overlay\n"
            "  --stats                 after each outcome: the slowest frame and the resident memory\n"
            "  --state-hash            at the end: a hash of every transform and body, for replays\n"
+           "  --bot                   the bot plays (in a window B hands the pointer to it and back)\n"
+           "  --bot-hands full|no-drag|no-fire\n"
+           "                          what the bot may do: everything, fire without aiming, never fire\n"
+           "  --levels N              stop after N levels have ended, one outcome line each\n"
            "  daub validate [folder]  check the content files without running the game\n"
            "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
            "to\n"
@@ -106,6 +110,27 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.debugOverlay = true;
         } else if (arg == "--help" || arg == "-h") {
             options.showHelp = true;
+        } else if (arg == "--bot") {
+            options.bot = true;
+        } else if (arg == "--bot-hands") {
+            if (!value(text))
+                return false;
+            if (text == "full" || text == "no-drag" || text == "no-fire") {
+                options.botFires = text != "no-fire";
+                options.botDrags = text == "full";
+            } else {
+                error = "--bot-hands needs full, no-drag or no-fire, got '" + text + "'";
+                return false;
+            }
+        } else if (arg == "--levels") {
+            long levels = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 100000, levels)) {
+                error = "--levels needs a whole number from 1 to 100000, got '" + text + "'";
+                return false;
+            }
+            options.levels = static_cast<int>(levels);
         } else if (arg == "--frames") {
             long frames = 0;
             if (!value(text))

@@ -29,6 +29,10 @@ struct RunnerOptions {
     bool debugOverlay = false;
     bool stats = false;      // a line of frame time and memory figures after each outcome
     bool stateHash = false;  // the hash of the world's state at the end
+    bool bot = false;           // the bot plays
+    bool botFires = true;       // --bot-hands: the bot may hold to fire
+    bool botDrags = true;       //   and drag to aim
+    std::optional<int> levels;  // stop after this many level outcomes
     bool showHelp = false;
 };
 

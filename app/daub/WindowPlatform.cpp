@@ -102,6 +102,9 @@ public:
                     case SDLK_p:
                         requests.togglePause = true;
                         break;
+                    case SDLK_b:
+                        requests.toggleBot = true;
+                        break;
                     default:
                         break;
                 }

@@ -24,8 +24,8 @@ float KnockdownFactor(float distance, float blowRadius) {
     return Mathf::Clamp(1.0f - distance / blowRadius, 0.05f, 1.0f);
 }
 
-void BodyPart::SetSelfInfo(Character* character, RagdollBone* bone, int health, float blowRadius, float blowForce,
-                           float knockdownTime) {
+void BodyPart::SetSelfInfo(Character* character, RagdollBone* bone, int health, float blowRadius,
+                           float blowForce, float knockdownTime) {
     Subscribe(false);
     _selfEntity = character;
     _bone = bone;
@@ -40,6 +40,9 @@ void BodyPart::SetSelfInfo(Character* character, RagdollBone* bone, int health, 
     _blowForce = blowForce;
     _knockdownTime = knockdownTime;
     _blendStep = _blendMaxValue / static_cast<float>(_health);
+    // A body built when its character wakes cannot be named by the file; it is the character's own mesh.
+    if (!_bodyRenderer && character)
+        _bodyRenderer = character->GetComponentInChildren<SkinnedMeshRenderer>(true);
     Subscribe(true);
 }
 

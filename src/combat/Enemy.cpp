@@ -14,6 +14,8 @@
 namespace daub {
 
 void Enemy::Init() {
+    if (!_bodyMesh)
+        _bodyMesh = GetComponentInChildren<SkinnedMeshRenderer>(true);
     Character::Init();
     if (class CombatRagdoll* ragdoll = CombatRagdoll()) {
         ragdoll->OnRagdolled.Subscribe(this, &Enemy::SetRagdolledFace);
@@ -38,9 +40,9 @@ void Enemy::CheckVisibility() {
     }
     _timer = 0.0f;
     const Player* player = _player.Get();
-    const bool shown = IsVisible() && player &&
-                       glm::distance(GetTransform().Position(), player->GetTransform().Position()) <
-                           kDistanceToRender;
+    const bool shown =
+        IsVisible() && player &&
+        glm::distance(GetTransform().Position(), player->GetTransform().Position()) < kDistanceToRender;
     if (shown == _isActive)
         return;
     for (BodyPart* part : BodyParts())

@@ -15,10 +15,22 @@ namespace {
 constexpr float kBoneAngularDrag = 0.5f;
 }  // namespace
 
+namespace {
+
+// Content may author bones by name (to put body parts and burst points on them); those are kept and
+// completed, the rest are made.
+GameObject& ChildNamed(Transform& parent, const std::string& name) {
+    if (Transform* existing = parent.Find(name))
+        return existing->GetGameObject();
+    return CreateGameObject(name, &parent);
+}
+
+}  // namespace
+
 HumanoidParts BuildHumanoid(GameObject& root, const HumanoidLook& look) {
     HumanoidParts parts;
     Transform& rootTransform = root.GetTransform();
-    parts.armature = &CreateGameObject("Armature", &rootTransform);
+    parts.armature = &ChildNamed(rootTransform, "Armature");
     parts.armature->GetTransform().SetLocalPosition(Vector3(0.0f));
     parts.armature->GetTransform().SetLocalRotation(IdentityRotation());
 
@@ -27,7 +39,7 @@ HumanoidParts BuildHumanoid(GameObject& root, const HumanoidLook& look) {
         Transform& parent = spec.parent < 0
                                 ? parts.armature->GetTransform()
                                 : parts.bones[static_cast<std::size_t>(spec.parent)]->GetTransform();
-        GameObject& bone = CreateGameObject(std::string(spec.name), &parent);
+        GameObject& bone = ChildNamed(parent, std::string(spec.name));
         bone.SetLayer(kRagdollLayer);
         bone.GetTransform().SetPositionAndRotation(rootTransform.TransformPoint(spec.position),
                                                    rootTransform.Rotation() * HumanoidBoneRotation(spec));
@@ -84,6 +96,7 @@ const HumanoidParts& Humanoid::Build() {
     HumanoidLook look;
     look.body = _bodyColor;
     look.face = _faceColor;
+    look.faceTexture = _faceTexture;
     look.shader = _shader;
     look.kinematicBones = _kinematicBones;
     look.withPhysics = _physics;

@@ -3,7 +3,10 @@
 // under its object: "Armature" holding the skeleton's bone objects (named as HumanoidBones() names them,
 // on physics layer 6, each with a capsule collider, a rigid body and, below the hips, a character joint to
 // its parent), "Body" with the skinned body mesh and its body and face materials, and a whole-body rigid
-// body on its own object. Building happens once, when the object wakes.
+// body on its own object. Building happens once, when the object wakes. Bones (and "Armature") that the
+// file already holds, by name, are completed rather than made again, so content can put components and
+// children on them.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@ class ComponentRegistry;
 class GameObject;
 class Rigidbody;
 class SkinnedMeshRenderer;
+class Texture2D;
 class Transform;
 
 namespace content {
@@ -25,6 +29,7 @@ inline constexpr int kRagdollLayer = 6;
 struct HumanoidLook {
     Color body{0.85f, 0.3f, 0.28f, 1.0f};
     Color face{1.0f, 0.8f, 0.66f, 1.0f};
+    std::shared_ptr<const Texture2D> faceTexture;  // the face the model shows until game code changes it
     std::string shader = "Daub/Lit";
     bool kinematicBones = true;  // bones follow their transforms (animation) until a ragdoll frees them
     bool withMesh = true;        // physics-only figures (benchmarks) leave the skin out
@@ -51,6 +56,7 @@ public:
 
     Color _bodyColor = HumanoidLook{}.body;
     Color _faceColor = HumanoidLook{}.face;
+    std::shared_ptr<const Texture2D> _faceTexture;
     std::string _shader = HumanoidLook{}.shader;
     bool _kinematicBones = true;
     bool _physics = true;

@@ -2,6 +2,7 @@
 
 #include "content/Humanoid.h"
 #include "content/LevelDressing.h"
+#include "platform/render/Texture2D.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace daub {
@@ -40,6 +41,7 @@ void RegisterContentComponents(ComponentRegistry& registry) {
     registry.Add<content::Humanoid>("Humanoid")
         .Field("_bodyColor", &content::Humanoid::_bodyColor)
         .Field("_faceColor", &content::Humanoid::_faceColor)
+        .Field("_faceTexture", &content::Humanoid::_faceTexture)
         .Field("_shader", &content::Humanoid::_shader)
         .Field("_kinematicBones", &content::Humanoid::_kinematicBones)
         .Field("_physics", &content::Humanoid::_physics);

@@ -40,7 +40,9 @@ void ParticlesController::OnParticleCollision(GameObject& other) {
     if (!paintable)
         if (const PaintableBone* bone = other.GetComponent<PaintableBone>())
             paintable = bone->MainPaintable();
-    if (!paintable || count == 0)
+    // A body switched off earlier in the same step's reports (a character that just died) has released
+    // its paint; what still strikes it is not painted.
+    if (!paintable || count == 0 || !paintable->IsActiveAndEnabled())
         return;
     for (int i = 0; i < count; ++i) {
         const Vector3 point = events[static_cast<std::size_t>(i)].intersection;

@@ -4,6 +4,7 @@
 #include "ui/CameraRig.h"
 #include "ui/CombatTutorial.h"
 #include "ui/CustomButton.h"
+#include "ui/LevelCalls.h"
 #include "ui/LevelTitle.h"
 #include "ui/Menu.h"
 #include "ui/MenusController.h"
@@ -27,7 +28,12 @@ void RegisterMenu(ComponentRegistry& registry, const char* name) {
 
 // Kept apart from the classes' own files so that code which never loads content links without the registry.
 void RegisterGameUiComponents(ComponentRegistry& registry) {
-    registry.AddStruct<UiCall>("UiCall").Field("target", &UiCall::target).Field("method", &UiCall::method);
+    registry.AddStruct<UiCall>("UiCall")
+        .Field("target", &UiCall::target)
+        .Field("method", &UiCall::method)
+        .Field("sprite", &UiCall::sprite)
+        .Field("number", &UiCall::number, FieldRange::Between(0, 1000000))
+        .Field("text", &UiCall::text);
     RegisterMenu<VictoryMenu>(registry, "VictoryMenu");
     RegisterMenu<DefeatMenu>(registry, "DefeatMenu");
     registry.Add<LevelTitle>("LevelTitle")
@@ -58,7 +64,14 @@ void RegisterGameUiComponents(ComponentRegistry& registry) {
         .Field("_weaponIcon", &SwapWeaponButton::_weaponIcon)
         .Field("_lockText", &SwapWeaponButton::_lockText)
         .Field("_lockedButtonColor", &SwapWeaponButton::_lockedButtonColor)
-        .Field("_lockedIconColor", &SwapWeaponButton::_lockedIconColor);
+        .Field("_lockedIconColor", &SwapWeaponButton::_lockedIconColor)
+        .Method("SetUnlockedButton", &SwapWeaponButton::SetUnlockedFromCall)
+        .Method("SetLockedButton", &SwapWeaponButton::SetLockedFromCall)
+        .Method("AnimatorTrigger", &SwapWeaponButton::AnimatorTriggerFromCall);
+    registry.Add<LevelCalls>("LevelCalls")
+        .Field("_level", &LevelCalls::_level, FieldRange::Between(1, 1000000))
+        .Field("_belowLevel", &LevelCalls::_belowLevel)
+        .Field("_fromLevel", &LevelCalls::_fromLevel);
     registry.Add<CombatTutorial>("CombatTutorial")
         .Field("_combatTutorial", &CombatTutorial::_combatTutorial)
         .Field("_text", &CombatTutorial::_text);

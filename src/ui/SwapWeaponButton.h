@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/CustomButton.h"
+#include "ui/UiCall.h"
 
 namespace daub {
 
@@ -20,6 +21,10 @@ public:
     void AnimatorTrigger(const std::string& animConditionName);
     void SetUnlockedButton(std::shared_ptr<Sprite> weaponIcon);
     void SetLockedButton(std::shared_ptr<Sprite> weaponIcon, int unlockLevel);
+    // The call-list forms: the call's sprite is the icon, its number the unlock level, its text the trigger.
+    void SetUnlockedFromCall(const UiCall& call) { SetUnlockedButton(call.sprite); }
+    void SetLockedFromCall(const UiCall& call) { SetLockedButton(call.sprite, call.number); }
+    void AnimatorTriggerFromCall(const UiCall& call) { AnimatorTrigger(call.text); }
 
     Ref<CustomButton> _button;
     Ref<Animator> _animator;

@@ -21,7 +21,7 @@ void RunCalls(const std::vector<UiCall>& calls, std::string_view owner) {
             Log::Error(std::string(owner) + ": the target of \"" + call.method + "\" no longer exists");
             continue;
         }
-        if (!registry.Invoke(*target, call.method))
+        if (!registry.Invoke(*target, call.method, call))
             Log::Error(std::string(owner) + ": " + registry.NameOf(typeid(*target)) + " has no operation \"" +
                        call.method + "\"");
     }

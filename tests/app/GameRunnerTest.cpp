@@ -58,45 +58,67 @@ private:
     int _runs = 0;
 };
 
-TEST_F(GameRunnerTest, AScriptedTapWinsLevelOneInTheSameFramesEveryTime) {
+// Level 1 starts with a fight: a player who only taps to start never fires, and the first enemy's blow
+// loses the level. Nothing leaves the defeat menu of a headless run, so --until victory ends there.
+TEST_F(GameRunnerTest, ATapWithoutFiringLosesLevelOneToABlowInTheSameFramesEveryTime) {
     RunnerOptions options = Options();
     options.until = StopCondition::Victory;
     options.inputScript = TapAt(1.0);
     const RunReport first = Run(options);
-    ASSERT_EQ(first.exitCode, kExitOk) << err.str();
+    ASSERT_EQ(first.exitCode, kExitLost) << err.str();
     ASSERT_EQ(first.outcomes.size(), 1u);
-    EXPECT_EQ(first.outcomes[0].kind, LevelOutcome::Victory);
+    EXPECT_EQ(first.outcomes[0].kind, LevelOutcome::Defeat);
     EXPECT_EQ(first.outcomes[0].level, 1);
     EXPECT_EQ(first.outcomes[0].runFrame, first.frames);
     // The level loads after the run's first frame (the manager scene's).
     EXPECT_EQ(first.outcomes[0].frame, first.frames - 1);
     EXPECT_EQ(LastLine(), first.summary);
-    EXPECT_TRUE(
-        std::regex_match(first.summary, std::regex(R"(level 1: victory after \d+\.\d s, \d+ frames)")))
+    EXPECT_TRUE(std::regex_match(first.summary, std::regex(R"(level 1: defeat after \d+\.\d s, \d+ frames)")))
         << first.summary;
-    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 2);  // the victory stored the progress in --data-dir
+    EXPECT_LT(first.frames, 60 * 25) << "the first enemy strikes soon after the run-in";
+    EXPECT_FALSE(Settings::Has("CurrentLevel"));  // a defeat stores no progress
 
     options.dataDir = Options().dataDir;
     const RunReport again = Run(options);
     EXPECT_EQ(again.frames, first.frames);
     EXPECT_EQ(again.summary, first.summary);
 
-    // The run waits for the tap: half a second later, thirty frames later.
+    // The enemies wait for the tap too: half a second later, thirty frames later.
     options.dataDir = Options().dataDir;
     options.inputScript = TapAt(1.5);
     EXPECT_EQ(Run(options).frames, first.frames + 30);
 }
 
-TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnToTheNextLevel) {
+TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnAfterTheOutcome) {
     RunnerOptions options = Options();
     options.inputScript = TapAt(0.5);
-    options.frames = 900;
+    options.frames = 1500;  // the first fight's blow comes after level 1's run-in
     const RunReport report = Run(options);
-    ASSERT_EQ(report.exitCode, kExitOk) << err.str();
+    ASSERT_EQ(report.exitCode, kExitLost) << err.str();  // the defeat is the last word
     ASSERT_EQ(report.outcomes.size(), 1u);
-    // The victory is told when it happens; the menu's next-level button is pressed once it has landed.
+    EXPECT_EQ(report.outcomes[0].kind, LevelOutcome::Defeat);
+    // The defeat is told when it happens; the menu's restart button is pressed once it has landed, and the
+    // level starts again, waiting for a tap.
     EXPECT_NE(out.str().find(DescribeOutcome(report.outcomes[0]) + "\n"), std::string::npos) << out.str();
-    EXPECT_EQ(report.summary, "level 2: stopped after 15.0 s, 900 frames");
+    EXPECT_EQ(report.summary, "level 1: stopped after 25.0 s, 1500 frames");
+}
+
+TEST_F(GameRunnerTest, TheBotPlaysTheLevelsAskedForWithALineEach) {
+    RunnerOptions options = Options();
+    options.bot = true;
+    options.levels = 1;
+    const RunReport report = Run(options);
+    ASSERT_EQ(report.exitCode, kExitOk) << err.str() << out.str();
+    ASSERT_EQ(report.outcomes.size(), 1u);
+    const OutcomeRecord& o = report.outcomes[0];
+    EXPECT_EQ(o.kind, LevelOutcome::Victory);
+    EXPECT_EQ(o.level, 1);
+    EXPECT_NE(out.str().find(DescribeLevel(o) + "\n"), std::string::npos) << out.str();
+    // Counted from the level's own load, after the manager scene's frame, in game time at the fixed step.
+    EXPECT_EQ(o.frame, report.frames);
+    EXPECT_EQ(o.levelFrames, o.frame - 1);
+    EXPECT_NEAR(o.levelSeconds, o.levelFrames / 60.0, 1e-3);
+    EXPECT_EQ(LastLine(), report.summary);
 }
 
 TEST_F(GameRunnerTest, WithoutATapTheLevelWaits) {
@@ -136,11 +158,12 @@ TEST_F(GameRunnerTest, AWallTimeLimitStopsARunWhoseFramesWouldLastForHours) {
 
 TEST_F(GameRunnerTest, AReplayOfARecordingGivesTheSameFrames) {
     RunnerOptions options = Options();
-    options.until = StopCondition::Victory;
+    options.until = StopCondition::End;
     options.inputScript = TapAt(0.75);
     options.recordPath = (dir.Path() / "recorded.json").string();
     const RunReport recorded = Run(options);
-    ASSERT_EQ(recorded.exitCode, kExitOk) << err.str();
+    ASSERT_EQ(recorded.exitCode, kExitLost) << err.str();
+    ASSERT_EQ(recorded.outcomes.size(), 1u);
 
     std::vector<PointerAction> actions;
     std::string error;
@@ -151,7 +174,7 @@ TEST_F(GameRunnerTest, AReplayOfARecordingGivesTheSameFrames) {
     EXPECT_EQ(actions[1].type, PointerActionType::Release);
 
     RunnerOptions replay = Options();
-    replay.until = StopCondition::Victory;
+    replay.until = StopCondition::End;
     replay.inputScript = options.recordPath;
     const RunReport replayed = Run(replay);
     EXPECT_EQ(replayed.frames, recorded.frames);

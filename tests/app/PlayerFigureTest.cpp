@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/daub/GameContent.h"
+#include "combat/Enemy.h"
 #include "game_flow/EventsManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -29,6 +30,10 @@ protected:
         engine.RunFrames(30, kFrame);
         ASSERT_NE(EventsManager::Instance(), nullptr);
         EventsManager::Instance()->OnVictory.Subscribe([this] { won = true; });
+        // The walk is under test, not the fights: the route's enemies are gone before it starts, so
+        // that the player passes every waypoint without stopping.
+        for (Enemy* enemy : FindObjectsOfType<Enemy>())
+            enemy->Die();
         EventsManager::Instance()->StartMoving();
         EventsManager::Instance()->StartGame();
         GameObject* model = FindGameObject("PlayerModel");

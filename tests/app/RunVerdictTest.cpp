@@ -68,6 +68,17 @@ TEST(RunVerdictTest, TheExitStatusAndTheLastLineTellTheOutcome) {
               StopReason::Frames,
               1,
               "level 3: stopped after 20.0 s, 1200 frames"},
+             // An outcome nothing could go on from ended a run that waited for the other one.
+             {StopCondition::Victory,
+              {kLoss},
+              StopReason::Outcome,
+              1,
+              "level 2: defeat after 15.0 s, 900 frames"},
+             {StopCondition::Defeat,
+              {kWin},
+              StopReason::Outcome,
+              1,
+              "level 1: victory after 10.4 s, 625 frames"},
              {StopCondition::None, {}, StopReason::Quit, 0, "level 3: quit after 20.0 s, 1200 frames"},
              {StopCondition::End, {}, StopReason::Limit, 1, "level 3: no outcome after 20.0 s, 1200 frames"},
          }) {
@@ -77,6 +88,31 @@ TEST(RunVerdictTest, TheExitStatusAndTheLastLineTellTheOutcome) {
         EXPECT_EQ(verdict.ExitCode(c.reason), c.exit) << c.summary;
         EXPECT_EQ(verdict.Summary(c.reason, 3, 1200, 20.0), c.summary);
     }
+}
+
+TEST(RunVerdictTest, ACountOfLevelsStopsAtItsLastAndOneDefeatLosesIt) {
+    RunVerdict verdict(StopCondition::None, 3);
+    EXPECT_FALSE(verdict.Record(kWin));
+    EXPECT_FALSE(verdict.Record(kLoss));
+    EXPECT_TRUE(verdict.Record(kWin));
+    EXPECT_EQ(verdict.ExitCode(StopReason::Outcome), kExitLost);  // the last was a victory, one was not
+    EXPECT_EQ(verdict.ExitCode(StopReason::Frames), kExitLost);
+
+    RunVerdict won(StopCondition::None, 2);
+    EXPECT_FALSE(won.Record(kWin));
+    EXPECT_TRUE(won.Record(kWin));
+    EXPECT_EQ(won.ExitCode(StopReason::Outcome), kExitOk);
+    // --until still stops first.
+    RunVerdict early(StopCondition::Defeat, 5);
+    EXPECT_FALSE(early.Record(kWin));
+    EXPECT_TRUE(early.Record(kLoss));
+}
+
+TEST(RunVerdictTest, ALevelLineCountsFromTheLevelsLoadInGameTime) {
+    OutcomeRecord record{LevelOutcome::Victory, 7, 9000, 150.0, 2472, 41.2049};
+    EXPECT_EQ(DescribeLevel(record), "level 7: victory after 41.20 s of game time, 2472 frames");
+    record = {LevelOutcome::Defeat, 12, 10, 0.2, 1, 0.0166};
+    EXPECT_EQ(DescribeLevel(record), "level 12: defeat after 0.02 s of game time, 1 frame");
 }
 
 TEST(RunVerdictTest, ARunStoppedBeforeAnyLevelSaysSo) {

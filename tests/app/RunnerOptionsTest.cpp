@@ -56,6 +56,33 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
     RunnerOptions off;
     ASSERT_TRUE(ParseRunnerOptions({"--antialias", "1"}, off, error)) << error;
     EXPECT_EQ(off.antiAliasing, 1);
+    EXPECT_FALSE(o.bot);
+    EXPECT_FALSE(o.levels);
+}
+
+TEST(RunnerOptionsTest, TheBotAndItsHands) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fires, drags;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{"--bot"}, true, true},
+                           {{"--bot", "--bot-hands", "no-drag"}, true, false},
+                           {{"--bot-hands", "no-fire", "--bot"}, false, false},
+                           {{"--bot-hands", "no-fire", "--bot-hands", "full", "--bot"}, true, true}}) {
+        RunnerOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseRunnerOptions(c.args, o, error)) << error;
+        EXPECT_TRUE(o.bot);
+        EXPECT_EQ(o.botFires, c.fires) << c.args.size();
+        EXPECT_EQ(o.botDrags, c.drags) << c.args.size();
+    }
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseRunnerOptions({"--levels", "1"}, o, error));
+    EXPECT_EQ(o.levels, 1);
+    ASSERT_TRUE(ParseRunnerOptions({"--levels", "100000"}, o, error));
+    EXPECT_EQ(o.levels, 100000);
 }
 
 TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
@@ -76,6 +103,10 @@ TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
              {{"--antialias", "0"}, "--antialias needs a whole number of samples from 1 to 16, got '0'"},
              {{"--antialias", "17"}, "--antialias needs a whole number of samples from 1 to 16, got '17'"},
              {{"--fly"}, "unknown option '--fly'"},
+             {{"--levels", "0"}, "--levels needs a whole number from 1 to 100000, got '0'"},
+             {{"--levels", "100001"}, "--levels needs a whole number from 1 to 100000, got '100001'"},
+             {{"--levels"}, "--levels needs a value"},
+             {{"--bot-hands", "left"}, "--bot-hands needs full, no-drag or no-fire, got 'left'"},
          }) {
         RunnerOptions o;
         std::string error;

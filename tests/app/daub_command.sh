@@ -6,16 +6,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-out=$("$daub" --headless --until victory --size 108x192 --data-dir "$work/a" 2>&1)
+# The first tap alone never fires: the first enemy's blow loses the level, and nothing can win it after.
+out=$("$daub" --headless --until victory --size 108x192 --data-dir "$work/lost" 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "a run without firing exited $status: $out"
+last=$(tail -n1 <<<"$out")
+grep -qE '^level 1: defeat after [0-9]+\.[0-9] s, [0-9]+ frames$' <<<"$last" || fail "last line: $last"
+[ ! -e "$work/lost/settings.json" ] || ! grep -q '"CurrentLevel"' "$work/lost/settings.json" ||
+  fail "a defeat stored progress"
+
+# Holding the finger down and sweeping the aim from side to side wins the three fights of level 1.
+script=$(dirname "$0")/level1_hold_and_drag.json
+out=$("$daub" --headless --until victory --size 108x192 --input "$script" --data-dir "$work/a" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "victory run exited $status: $out"
 last=$(tail -n1 <<<"$out")
 grep -qE '^level 1: victory after [0-9]+\.[0-9] s, [0-9]+ frames$' <<<"$last" || fail "last line: $last"
 grep -q '"CurrentLevel": 2' "$work/a/settings.json" || fail "no progress in $work/a"
 
-# The next run continues from the stored progress.
+# The next run continues from the stored progress (a player who never fires loses there too).
 out=$("$daub" --headless --until end --size 108x192 --data-dir "$work/a" 2>&1)
-grep -qE '^level 2: victory after ' <<<"$(tail -n1 <<<"$out")" || fail "second run: $out"
+grep -qE '^level 2: defeat after ' <<<"$(tail -n1 <<<"$out")" || fail "second run: $out"
 
 out=$("$daub" --headless --frames 30 --size 108x192 --data-dir "$work/b" 2>&1)
 [ $? -eq 0 ] || fail "frames run: $out"

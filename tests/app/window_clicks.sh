@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual display, played with real mouse events at a fixed frame time:
-# a click starts level 1, and once the victory menu is up a click on its next-level button starts level 2.
+# a click starts level 1, whose first enemy strikes down a player who never fires; once the defeat menu is up
+# a click on its restart button starts level 1 again, and the next click starts it.
 set -u
 daub=$1
 fail() { echo "FAIL: $*"; [ -f "$work/out" ] && sed 's/^/  daub: /' "$work/out"; exit 1; }
@@ -49,19 +50,28 @@ sleep 1
 
 # The first tap, in the middle of the screen (window coordinates).
 xdotool mousemove --window "$window" 270 420 click 1
-await '^level 1: victory' 120
-# The victory menu's next-level button sits at the bottom centre (330 of the 1920 reference units up);
+# Level 1's first fight waits after its run-in: a slow (sanitized) build needs minutes to get there.
+await '^level 1: defeat' 400
+# The defeat menu's restart button sits at the bottom centre (330 of the 1920 reference units up);
 # the menu slides in within a second of game time.
 sleep 3
 xdotool mousemove --window "$window" 270 795 click 1
 sleep 3
-grep -q '"CurrentLevel": 2' "$work/data/settings.json" || fail "the victory stored no progress"
+xdotool mousemove --window "$window" 270 420 click 1
+for _ in $(seq 4000); do
+  [ "$(grep -c '^level 1: defeat' "$work/out")" -ge 2 ] && break
+  kill -0 "$game" 2>/dev/null || fail "the game ended early, waiting for the second defeat"
+  sleep 0.1
+done
+[ "$(grep -c '^level 1: defeat' "$work/out")" -ge 2 ] || fail "the restarted level was not played"
+[ ! -e "$work/data/settings.json" ] || ! grep -q '"CurrentLevel"' "$work/data/settings.json" ||
+  fail "a defeat stored progress"
 xdotool key --window "$window" Escape
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 wait "$game"
 status=$?
 game=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$status" -eq 1 ] || fail "exit status $status (the last outcome was a defeat)"
 last=$(tail -n1 "$work/out")
-grep -qE '^level 2: ' <<<"$last" || fail "the next level did not start: '$last'"
+grep -qE '^level 1: quit after ' <<<"$last" || fail "the run did not end on level 1: '$last'"
 echo "window clicks: ok"

@@ -104,6 +104,36 @@ TEST_F(BodyPartTest, ALethalPartKillsFirstAndThePartsThatBurstAtDeathFollow) {
     EXPECT_FALSE(enemy->IsWounded());
 }
 
+// Hands out no effect, and counts how often it was asked for one.
+class EffectCounter : public Behaviour {
+public:
+    BlowPaints* Give() {
+        ++asked;
+        return nullptr;
+    }
+    int asked = 0;
+};
+
+TEST_F(BodyPartTest, ASecondBlowUpDoesNothing) {
+    BodyPart& hand = AddPart("hand", BodyPartType::HandRight, {0.4f, 0.3f, 0.0f});
+    hand._blowPoints.emplace_back(&Create("second point", &hand.GetTransform()).GetTransform());
+    auto& limbEffects = Create("limb pool").AddComponent<EffectCounter>();
+    auto& bodyEffects = Create("body pool").AddComponent<EffectCounter>();
+    hub->OnCallingLimbBlow.Subscribe(&limbEffects, &EffectCounter::Give);
+    hub->OnCallingBodyBlow.Subscribe(&bodyEffects, &EffectCounter::Give);
+    int raised = 0;
+    hand.OnDestroyPart.Subscribe([&] { ++raised; });
+    Step();
+    hand.BlowUp();
+    EXPECT_EQ(limbEffects.asked, 2) << "one limb burst per burst point while the enemy lives";
+    EXPECT_EQ(raised, 1);
+    hand.BlowUp();
+    EXPECT_EQ(limbEffects.asked, 2);
+    EXPECT_EQ(bodyEffects.asked, 0);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(enemy->IsDead());
+}
+
 TEST_F(BodyPartTest, LegsStepTheLegsStateOncePerLostLeg) {
     BodyPart& right = AddPart("right leg", BodyPartType::LegRight, {0.2f, -0.4f, 0.0f});
     BodyPart& left = AddPart("left leg", BodyPartType::LegLeft, {-0.2f, -0.4f, 0.0f});

@@ -6,7 +6,9 @@
 #include "platform/ui/UiTestSupport.h"
 #include "ui/CustomButton.h"
 #include "ui/OverlayFixture.h"
+#include "ui/Registration.h"
 #include "ui/SwapWeaponButton.h"
+#include "ui/UiCall.h"
 
 namespace daub::testing {
 namespace {
@@ -172,6 +174,44 @@ TEST_F(SwapWeaponButtonTest, LockedShowsTheLevelAndIgnoresPressesUnlockedRestore
     Release(centre);
     Step();
     EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"first", "second"}));
+}
+
+// Content dresses the button through a call list: the call's sprite and number reach the operations.
+TEST_F(SwapWeaponButtonTest, CallListsLockAndUnlockTheButtonWithTheirSpriteAndNumber) {
+    RegisterGameUiComponents(ComponentRegistry::Of(engine));
+    UiCall lockCall{Ref<Component>(swap), "SetLockedButton", MakeSprite("bubbles"), 7, {}};
+    RunCalls({lockCall}, "test");
+    EXPECT_EQ(lock->GetText(), "Lv. 7");
+    EXPECT_TRUE(lock->GetGameObject().ActiveSelf());
+    EXPECT_EQ(icon->GetSprite()->Name(), "bubbles");
+    EXPECT_FALSE(button->Enabled());
+    RunCalls({{Ref<Component>(swap), "SetUnlockedButton", MakeSprite("shotgun"), 0, {}}}, "test");
+    EXPECT_FALSE(lock->GetGameObject().ActiveSelf());
+    EXPECT_EQ(icon->GetSprite()->Name(), "shotgun");
+    EXPECT_TRUE(button->Enabled());
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+}
+
+// An operation without values ignores the call's; one that takes another record is refused, not called.
+TEST_F(ButtonsTest, OperationsTakeTheCallsValuesOnlyInTheirOwnForm) {
+    struct Other {
+        int n = 0;
+    };
+    struct Taker : Behaviour {
+        void Take(const Other&) { ++taken; }
+        int taken = 0;
+    };
+    ComponentRegistry& registry = ComponentRegistry::Of(engine);
+    registry.Add<Taker>("Taker").Method("Take", &Taker::Take);
+    auto& taker = Create("Taker").AddComponent<Taker>();
+    const UiCall call{Ref<Component>(probe), "First", MakeSprite("x"), 3, "t"};
+    EXPECT_TRUE(registry.Invoke(*probe, "First", call));
+    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"first"}));
+    EXPECT_FALSE(registry.Invoke(taker, "Take", call));
+    EXPECT_EQ(taker.taken, 0);
+    EXPECT_TRUE(registry.Invoke(taker, "Take", Other{2}));
+    EXPECT_TRUE(registry.Invoke(taker, "Take"));  // its defaults
+    EXPECT_EQ(taker.taken, 2);
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ bool ComponentRegistry::HasMethod(const Component& component, std::string_view n
     if (!type)
         return false;
     for (const auto& method : type->methods)
-        if (method.first == name)
+        if (method.name == name)
             return true;
     return false;
 }
@@ -330,9 +330,28 @@ bool ComponentRegistry::Invoke(Component& component, std::string_view method) co
     const ComponentType* type = TypeOf(component);
     if (!type)
         return false;
-    for (const auto& [name, call] : type->methods)
-        if (name == method) {
-            call(component);
+    for (const auto& entry : type->methods)
+        if (entry.name == method) {
+            entry.call(component, nullptr);
+            return true;
+        }
+    return false;
+}
+
+bool ComponentRegistry::InvokeWith(Component& component, std::string_view method, const void* arguments,
+                                   std::type_index argumentType) const {
+    const ComponentType* type = TypeOf(component);
+    if (!type)
+        return false;
+    for (const auto& entry : type->methods)
+        if (entry.name == method) {
+            if (entry.arguments == typeid(void)) {
+                entry.call(component, nullptr);
+                return true;
+            }
+            if (entry.arguments != argumentType)
+                return false;
+            entry.call(component, arguments);
             return true;
         }
     return false;

@@ -61,7 +61,13 @@ struct ComponentType : TypeInfo {
     const void* (*selfConst)(const Component&) = nullptr;
     Component::Cloner cloner = nullptr;
     bool behaviour = false;  // has an enabled flag
-    std::vector<std::pair<std::string, std::function<void(Component&)>>> methods;
+    struct Method {
+        std::string name;
+        // Takes the caller's arguments record, or null for its defaults.
+        std::function<void(Component&, const void* arguments)> call;
+        std::type_index arguments = typeid(void);  // void: the operation takes none
+    };
+    std::vector<Method> methods;
 };
 
 struct DataType : TypeInfo {
@@ -121,8 +127,23 @@ public:
     template <class R, class B>
     TypeBuilder& Method(std::string name, R (B::*method)()) requires std::is_same_v<Info, ComponentType> {
         static_assert(std::is_base_of_v<B, C>);
-        _info.methods.emplace_back(std::move(name),
-                                   [method](Component& c) { (void)(static_cast<C&>(c).*method)(); });
+        _info.methods.push_back(
+            {std::move(name), [method](Component& c, const void*) { (void)(static_cast<C&>(c).*method)(); }});
+        return *this;
+    }
+    // An operation that takes the values of the call as one record A (a call list's entry).
+    template <class R, class B, class A>
+    TypeBuilder& Method(std::string name,
+                        R (B::*method)(const A&)) requires std::is_same_v<Info, ComponentType> {
+        static_assert(std::is_base_of_v<B, C>);
+        _info.methods.push_back({std::move(name),
+                                 [method](Component& c, const void* arguments) {
+                                     static const A defaults{};
+                                     const A& values =
+                                         arguments ? *static_cast<const A*>(arguments) : defaults;
+                                     (void)(static_cast<C&>(c).*method)(values);
+                                 },
+                                 typeid(A)});
         return *this;
     }
 
@@ -182,7 +203,14 @@ public:
     std::string NameOf(std::type_index type) const;
 
     // Calls an operation registered with Method; false when the component's type has none of that name.
+    // An operation that takes an arguments record gets its defaults.
     bool Invoke(Component& component, std::string_view method) const;
+    // The same with the caller's record: an operation that takes a record of another type is not called
+    // (false); one that takes none ignores it.
+    template <class A>
+    bool Invoke(Component& component, std::string_view method, const A& arguments) const {
+        return InvokeWith(component, method, &arguments, typeid(A));
+    }
 
     // Loaded assets by type and key while something holds them; keys of loaded assets for writing back.
     std::shared_ptr<void> CachedAsset(std::type_index type, const std::string& key) const;
@@ -195,6 +223,8 @@ public:
     void AddField(TypeInfo& info, FieldInfo field);
 
 private:
+    bool InvokeWith(Component& component, std::string_view method, const void* arguments,
+                    std::type_index type) const;
     ComponentType& ComponentSlot(std::string name, std::type_index type);
     TypeInfo& StructSlot(std::string name, std::type_index type);
     DataType& DataSlot(std::string name, std::type_index type);

@@ -86,6 +86,22 @@ bool BuildList::Load(std::string_view path, const ComponentRegistry& registry,
     return Done(issues, errors);
 }
 
+bool BuildList::ScenePaths(std::string_view path, std::vector<std::string>& scenes,
+                           std::vector<std::string>& errors) {
+    std::vector<SceneEntry> entries;
+    if (!Load(path, entries, errors))
+        return false;
+    content::Issues issues;
+    const std::optional<content::Json> doc = content::ReadContentJson(path, "build list", "", "", issues);
+    if (!doc)
+        return Done(issues, errors);
+    std::vector<std::string> list;
+    for (const content::Json& scene : (*doc)["scenes"])
+        list.push_back(scene.get<std::string>());
+    scenes = std::move(list);
+    return true;
+}
+
 bool BuildList::LoadText(std::string_view text, std::string_view name, const ComponentRegistry* registry,
                          std::vector<SceneEntry>& entries, std::vector<std::string>& errors) {
     content::Issues issues;

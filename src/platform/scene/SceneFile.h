@@ -44,6 +44,9 @@ public:
                      std::vector<SceneEntry>& entries, std::vector<std::string>& errors);
     static bool LoadText(std::string_view text, std::string_view name, const ComponentRegistry* registry,
                          std::vector<SceneEntry>& entries, std::vector<std::string>& errors);
+    // The content paths of the list's scenes by build index; false with the errors of a list Load refuses.
+    static bool ScenePaths(std::string_view path, std::vector<std::string>& scenes,
+                           std::vector<std::string>& errors);
 };
 
 }  // namespace daub
