@@ -5,7 +5,8 @@
 //   (effects:0), the same frames of the same fight. The effects may cost at most what the scene costs: at
 //   most 2x.
 // - BM_WholeLevelMaxFrame: every frame of the level from the first tap to the victory; the counter
-//   max_ms is the slowest one, fight_frames how many frames had a fight on.
+//   max_ms is the slowest one, max_fight_ms the slowest while a fight is on, fight_frames how many frames
+//   had a fight on.
 // Each frame ends with a one-pixel read so the GPU's work is inside the measurement.
 #include <benchmark/benchmark.h>
 
@@ -185,12 +186,17 @@ void BM_WholeLevelMaxFrame(benchmark::State& state) {
         }
         run.Watch();
         state.ResumeTiming();
-        double worst = 0.0;
+        double worst = 0.0, worstInFight = 0.0;
         int frames = 0;
-        for (; frames < 60 * 90 && !run.Won(); ++frames)
-            worst = std::max(worst, run.Frame());
+        for (; frames < 60 * 90 && !run.Won(); ++frames) {
+            const double ms = run.Frame();
+            worst = std::max(worst, ms);
+            if (run.wasOn)
+                worstInFight = std::max(worstInFight, ms);
+        }
         state.PauseTiming();
         state.counters["max_ms"] = worst;
+        state.counters["max_fight_ms"] = worstInFight;
         state.counters["frames"] = frames;
         state.counters["fight_frames"] = run.fights;
         state.counters["won"] = run.Won() ? 1.0 : 0.0;
