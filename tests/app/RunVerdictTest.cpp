@@ -109,9 +109,9 @@ TEST(RunVerdictTest, ACountOfLevelsStopsAtItsLastAndOneDefeatLosesIt) {
 }
 
 TEST(RunVerdictTest, ALevelLineCountsFromTheLevelsLoadInGameTime) {
-    OutcomeRecord record{LevelOutcome::Victory, 7, 9000, 150.0, 2472, 41.2049};
+    OutcomeRecord record{LevelOutcome::Victory, 7, 2472, 45.0, 9000, 150.0, 41.2049};
     EXPECT_EQ(DescribeLevel(record), "level 7: victory after 41.20 s of game time, 2472 frames");
-    record = {LevelOutcome::Defeat, 12, 10, 0.2, 1, 0.0166};
+    record = {LevelOutcome::Defeat, 12, 1, 0.02, 10, 0.2, 0.0166};
     EXPECT_EQ(DescribeLevel(record), "level 12: defeat after 0.02 s of game time, 1 frame");
 }
 
