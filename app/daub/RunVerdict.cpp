@@ -24,8 +24,8 @@ std::string DescribeOutcome(const OutcomeRecord& record) {
 std::string DescribeLevel(const OutcomeRecord& record) {
     char text[160];
     std::snprintf(text, sizeof text, "level %d: %s after %.2f s of game time, %ld %s", record.level,
-                  record.kind == LevelOutcome::Victory ? "victory" : "defeat", record.levelSeconds,
-                  record.levelFrames, record.levelFrames == 1 ? "frame" : "frames");
+                  record.kind == LevelOutcome::Victory ? "victory" : "defeat", record.gameSeconds,
+                  record.frame, record.frame == 1 ? "frame" : "frames");
     return text;
 }
 

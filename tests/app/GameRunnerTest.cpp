@@ -115,9 +115,9 @@ TEST_F(GameRunnerTest, TheBotPlaysTheLevelsAskedForWithALineEach) {
     EXPECT_EQ(o.level, 1);
     EXPECT_NE(out.str().find(DescribeLevel(o) + "\n"), std::string::npos) << out.str();
     // Counted from the level's own load, after the manager scene's frame, in game time at the fixed step.
-    EXPECT_EQ(o.frame, report.frames);
-    EXPECT_EQ(o.levelFrames, o.frame - 1);
-    EXPECT_NEAR(o.levelSeconds, o.levelFrames / 60.0, 1e-3);
+    EXPECT_EQ(o.runFrame, report.frames);
+    EXPECT_EQ(o.frame, o.runFrame - 1);
+    EXPECT_NEAR(o.gameSeconds, o.frame / 60.0, 1e-3);
     EXPECT_EQ(LastLine(), report.summary);
 }
 
