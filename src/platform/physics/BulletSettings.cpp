@@ -21,9 +21,9 @@ public:
     }
 };
 
-// Twice Bullet's default: with fewer, the joints' later iterations undid what contacts had solved and
-// pushed limbs into the ground; the joints keep the last ones so that their limits still hold.
-constexpr int kContactIterations = 20;
+// Half the joints': with Bullet's 10 against the joints' 30, the joints' later iterations undid what contacts
+// had solved and pushed limbs into the ground.
+constexpr int kContactIterations = kJointIterations / 2;
 
 }  // namespace
 

@@ -188,7 +188,7 @@ struct DirectHumanoids {
                 joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
                 joint->setParam(BT_CONSTRAINT_STOP_CFM, 1e-5f, axis);
             }
-            joint->setOverrideNumSolverIterations(30);
+            joint->setOverrideNumSolverIterations(detail::kJointIterations);
             world.addConstraint(joint.get(), true);
             joints.push_back(std::move(joint));
         }
