@@ -8,6 +8,7 @@
 
 #include "PhysicsTest.h"
 #include "platform/math/Math.h"
+#include "platform/physics/CharacterJoint.h"
 
 namespace daub::testing {
 namespace {
@@ -83,15 +84,25 @@ TEST_F(GroundContactTest, ALimbThrownAtTheGroundStopsAtItsSurfaceOnEveryStep) {
     }
 }
 
-TEST_F(GroundContactTest, AThinLimbUnderAHeavyBodyIsNotPressedIntoTheGround) {
-    // A forearm caught under a torso ten times its mass that falls onto it from 40 cm.
+TEST_F(GroundContactTest, ALimbJoinedUnderAHeavyBodyLandsWithoutBeingPushedIn) {
+    // A forearm held by a joint under a torso twelve times its mass, both falling at 5 m/s: the joint hands
+    // the torso's momentum to the forearm while its contact with the ground is being solved.
     CreateGround();
-    GameObject& arm = CreateCapsule("Arm", Vector3(0.0f, 0.05f, 0.0f), {0, 0, 90}, 0.05f, 0.3f, 0.8f);
-    GameObject& torso = CreateCapsule("Torso", Vector3(0.0f, 0.6f, 0.1f), {90, 0, 0}, 0.15f, 0.6f, 10.0f);
-    const float lowest = LowestOver(arm, 150);
+    GameObject& arm = CreateCapsule("Arm", Vector3(0.0f, 0.11f, 0.0f), {0, 0, 90}, 0.05f, 0.35f, 0.8f);
+    GameObject& torso = CreateCapsule("Torso", Vector3(0.0f, 0.32f, 0.0f), {0, 0, 90}, 0.15f, 0.6f, 10.0f);
+    auto& joint = arm.AddComponent<CharacterJoint>();
+    joint.SetConnectedBody(&Body(torso));
+    joint.SetAxis(Vector3(1.0f, 0.0f, 0.0f));
+    joint.SetSwingAxis(Vector3(0.0f, 0.0f, 1.0f));
+    joint.SetLowTwistLimit(-5.0f);
+    joint.SetHighTwistLimit(5.0f);
+    joint.SetSwing1Limit(5.0f);
+    joint.SetSwing2Limit(5.0f);
+    Body(arm).SetVelocity(Vector3(0.0f, -5.0f, 0.0f));
+    Body(torso).SetVelocity(Vector3(0.0f, -5.0f, 0.0f));
+    const float lowest = LowestOver(arm, 100);
     EXPECT_GE(lowest, -kAllowedSink);
-    // The torso did come to lie on the arm.
-    EXPECT_LT(Lowest(torso), 0.12f);
+    EXPECT_NEAR(Lowest(arm), 0.0f, 0.01f);
 }
 
 TEST_F(GroundContactTest, PassingCloseAboveTheGroundIsNoContactAndNoBrake) {
