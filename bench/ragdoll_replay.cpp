@@ -10,13 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "content_types/ContentTypes.h"
 #include "app/ragdoll_demo/DemoChecks.h"
 #include "content/HumanoidSkeleton.h"
+#include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/io/Paths.h"
+#include "platform/physics/BulletSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -144,6 +145,7 @@ struct BareWorld {
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
     explicit BareWorld(const std::vector<BodyState>& start) {
+        detail::ConfigureWorld(dispatcher, world);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.setForceUpdateAllAabbs(false);
         floorShape.setMargin(0.04f);
@@ -158,8 +160,8 @@ struct BareWorld {
             const std::size_t first = bodies.size();
             for (const content::HumanoidBone& bone : table) {
                 const BodyState& s = start[bodies.size()];
-                auto shape = std::make_unique<btCapsuleShape>(
-                    bone.radius, content::SegmentEnd(bone) - content::SegmentStart(bone));
+                auto shape = detail::MakeCapsuleShape(
+                    bone.radius, content::SegmentEnd(bone) - content::SegmentStart(bone), 1);
                 btVector3 inertia;
                 shape->calculateLocalInertia(bone.mass, inertia);
                 btRigidBody::btRigidBodyConstructionInfo info(bone.mass, nullptr, shape.get(), inertia);
@@ -202,7 +204,7 @@ struct BareWorld {
                     joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
                     joint->setParam(BT_CONSTRAINT_STOP_CFM, 1e-5f, axis);
                 }
-                joint->setOverrideNumSolverIterations(30);
+                joint->setOverrideNumSolverIterations(detail::kJointIterations);
                 world.addConstraint(joint.get(), true);
                 joints.push_back(std::move(joint));
             }

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "content_types/ContentTypes.h"
-#include "content/LevelDressing.h"
 #include "app/ragdoll_demo/DemoChecks.h"
+#include "content/LevelDressing.h"
+#include "content_types/ContentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -109,8 +109,8 @@ DemoResult RunKnockDownDemo(const DemoOptions& options, std::ostream& log) {
         << "); lowest capsule point " << result.lowestPoint << " m\n";
     result.grounded = result.lowestPoint >= -0.02f;
     if (!result.grounded)
-        log << "the capsules sank below the 2 cm allowed (contacts resolve penetration over several steps)\n";
-    result.ok = result.gotUpFrame > 0 && result.worstJointExcess <= 3.0f;
+        log << "the capsules sank below the 2 cm allowed\n";
+    result.ok = result.gotUpFrame > 0 && result.worstJointExcess <= 3.0f && result.grounded;
     engine.Scenes().UnloadAll();
     return result;
 }

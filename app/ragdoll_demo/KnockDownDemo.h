@@ -13,7 +13,7 @@ struct DemoOptions {
 };
 
 struct DemoResult {
-    bool ok = false;        // it got up, and no joint went more than 3 degrees past its limit
+    bool ok = false;        // it got up, grounded, and no joint went more than 3 degrees past its limit
     bool grounded = false;  // no capsule went more than 2 cm below the floor
     std::string error;
     float worstJointExcess = 0.0f;

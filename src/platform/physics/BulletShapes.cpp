@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletSettings.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Checks.h"
 #include "platform/physics/MeshCollider.h"
@@ -31,17 +32,7 @@ ShapeData Capsule(const CapsuleCollider& c, const Vector3& scale) {
     ShapeData data;
     const float r = c.WorldRadius();
     const float inner = std::max(c.WorldHeight() - 2.0f * r, 0.0f);
-    switch (c.Direction()) {
-        case 0:
-            data.shape = std::make_unique<btCapsuleShapeX>(r, inner);
-            break;
-        case 2:
-            data.shape = std::make_unique<btCapsuleShapeZ>(r, inner);
-            break;
-        default:
-            data.shape = std::make_unique<btCapsuleShape>(r, inner);
-            break;
-    }
+    data.shape = MakeCapsuleShape(r, inner, c.Direction());
     data.centre = scale * c.Centre();
     data.volume = Mathf::Pi * r * r * (inner + 4.0f / 3.0f * r);
     return data;

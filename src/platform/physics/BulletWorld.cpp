@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
+#include "platform/physics/BulletSettings.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Checks.h"
 #include "platform/physics/Collider.h"
@@ -81,6 +82,7 @@ WorldImpl::WorldImpl(Engine& engine)
                                                        _configuration.get())),
       _filter(std::make_unique<PairFilter>()) {
     _layerCollides.fill(~0u);
+    ConfigureWorld(*_dispatcher, *_world);
     _world->setGravity(ToBt(_gravity));
     // Static objects' boxes are refreshed when they move, not every step.
     _world->setForceUpdateAllAabbs(false);

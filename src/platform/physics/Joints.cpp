@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
+#include "platform/physics/BulletSettings.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Checks.h"
@@ -16,11 +17,11 @@ namespace daub::detail {
 
 namespace {
 
-// Stops that correct a fifth of their error per step, barely soft, and solved more often than contacts: a
-// dropped or blasted ragdoll then stays within about 3 degrees of its limits and still comes to rest.
+// Stops that correct a fifth of their error per step, barely soft, and solved more often than contacts
+// (kJointIterations): a dropped or blasted ragdoll then stays within about 3 degrees of its limits and still
+// comes to rest.
 constexpr float kStopErp = 0.2f;
 constexpr float kStopCfm = 1e-5f;
-constexpr int kJointIterations = 30;
 
 // The joint's frame in its transform's rotated space: twist along X, swing 1 about Z, swing 2
 // about Y.

@@ -16,6 +16,7 @@
 #include "platform/core/Objects.h"
 #include "platform/math/Math.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletSettings.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -130,6 +131,7 @@ struct DirectHumanoids {
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
     DirectHumanoids(const std::vector<MirrorBone>& bones, float step) {
+        detail::ConfigureWorld(dispatcher, world);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.setForceUpdateAllAabbs(false);
         groundShape.setMargin(0.04f);
@@ -140,13 +142,8 @@ struct DirectHumanoids {
         ground.setActivationState(ISLAND_SLEEPING);
         for (const MirrorBone& bone : bones) {
             const float inner = std::max(bone.height - 2.0f * bone.radius, 0.0f);
-            std::unique_ptr<btCollisionShape> shape;
-            if (bone.direction == 0)
-                shape = std::make_unique<btCapsuleShapeX>(bone.radius, inner);
-            else if (bone.direction == 2)
-                shape = std::make_unique<btCapsuleShapeZ>(bone.radius, inner);
-            else
-                shape = std::make_unique<btCapsuleShape>(bone.radius, inner);
+            std::unique_ptr<btCollisionShape> shape =
+                detail::MakeCapsuleShape(bone.radius, inner, bone.direction);
             btVector3 inertia;
             shape->calculateLocalInertia(bone.mass, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(bone.mass, nullptr, shape.get(), inertia);
@@ -191,7 +188,7 @@ struct DirectHumanoids {
                 joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
                 joint->setParam(BT_CONSTRAINT_STOP_CFM, 1e-5f, axis);
             }
-            joint->setOverrideNumSolverIterations(30);
+            joint->setOverrideNumSolverIterations(detail::kJointIterations);
             world.addConstraint(joint.get(), true);
             joints.push_back(std::move(joint));
         }
