@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills programs with SIGKILL while they save progress, and checks after each kill that a new run reads the
 # old or the new value: never an unreadable or empty file, never a temporary file left behind.
-# Every eighth kill (the first included) hits the game itself: `daub` plays level 1 headless to its victory
+# Every eighth kill (the first included) hits the game itself: `daub` plays a walking level headless to its victory
 # and is killed within microseconds of starting the save of the next level; the others kill a small store
 # driver at a random moment of its stream of saves.
 #   scripts/killtest.sh --kills N [--jobs J] [--seed S] [--daub BIN --killer BIN]
@@ -36,6 +36,8 @@ export DAUB_ASSETS="${DAUB_ASSETS:-$root/assets}"
 export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The game's kills wait for its save at a victory: the walking level reaches it in a few frames.
+"$root/scripts/walk_content.sh" "$work/walk"
 
 # One worker: kills number w+1, w+1+J, ... ; one line per kill into its result file.
 worker() {
@@ -48,7 +50,7 @@ worker() {
     if (( (i - 1) % 8 == 0 )); then
       old=$("$killer" read "$game" CurrentLevel 2>/dev/null) || { echo "$i game unreadable-before" >>"$out"; continue; }
       [ "$old" = none ] && old=1
-      status=$("$killer" kill-on-save "$game" $((RANDOM % 3000)) "$daub" --headless --until victory \
+      status=$(DAUB_ASSETS="$work/walk" "$killer" kill-on-save "$game" $((RANDOM % 3000)) "$daub" --headless --until victory \
         --size 108x192 --frame-time 0.1 --data-dir "$game" 2>/dev/null | tail -n1)
       if got=$("$killer" read "$game" CurrentLevel 2>"$work/err.$w"); then
         [ "$got" = none ] && got=1

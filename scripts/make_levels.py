@@ -210,7 +210,8 @@ def build(number, level):
     for i, (z0, z1) in enumerate(level["rivers"]):
         objects.append({"id": f"river{i}", "name": f"River{i}", "transform": {"position": r([cx, -0.35, (z0 + z1) / 2])},
                         "components": [{"type": "ProceduralMesh", "fields": {
-                            "_shape": "Plane", "_size": r([wx, 0, z1 - z0 + 0.2]), "_color": [0.28, 0.62, 0.92]}}]})
+                            "_shape": "Plane", "_size": r([wx, 0, z1 - z0 + 0.2]), "_color": [0.28, 0.62, 0.92],
+                            "_surface": "Water"}}]})
     for i, side in enumerate([-1, 1]):
         objects.append({"id": f"hill{i}", "name": f"Hill{i}",
                         "transform": {"position": r([cx + side * (18 + 4 * i), -5, zs[-1] + 40])},

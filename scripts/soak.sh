@@ -4,14 +4,14 @@
 # stay flat after level 5; no frame, level loads included, at or above 700 ms after the start-up frame).
 #   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN]
 # --daub plays that binary (built with the one --preset given) instead of building the preset.
-# The player: taps on a fixed rhythm through the scripted input of the runner. DRIVER=bot switches to the
-# runner's bot once it has one (the only change needed here).
+# The player: the runner's bot (it wins the shipped levels, so the run goes level after level). DRIVER=taps
+# taps on a fixed rhythm through the scripted input instead, which loses to the first blow.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 minutes=1
 presets=(dev release)
 size=540x960
-DRIVER=${DRIVER:-taps}
+DRIVER=${DRIVER:-bot}
 given=""
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -185,13 +185,13 @@ TEST_F(GameRunnerTest, AReplayOfARecordingGivesTheSameFrames) {
 // steps by the recorded times instead and so plays the same frames.
 TEST_F(GameRunnerTest, AReplayStepsByTheRecordedFrameTimes) {
     RunnerOptions options = Options();
-    options.until = StopCondition::Victory;
+    options.until = StopCondition::Defeat;  // a tap that never fires loses to a blow
     options.inputScript = TapAt(0.75);
     options.frameTime = 0.025f;
     options.frameTimeGiven = true;
     options.recordPath = (dir.Path() / "slow.json").string();
     const RunReport recorded = Run(options);
-    ASSERT_EQ(recorded.exitCode, kExitOk) << err.str();
+    ASSERT_EQ(recorded.exitCode, kExitLost) << err.str();
 
     InputRecording recording;
     std::string error;
@@ -201,7 +201,7 @@ TEST_F(GameRunnerTest, AReplayStepsByTheRecordedFrameTimes) {
     EXPECT_EQ(recording.frameTimes.back(), 0.025f);
 
     RunnerOptions replay = Options();
-    replay.until = StopCondition::Victory;
+    replay.until = StopCondition::Defeat;
     replay.inputScript = options.recordPath;
     const RunReport replayed = Run(replay);
     EXPECT_EQ(replayed.frames, recorded.frames);

@@ -14,6 +14,9 @@ if ! mount -t tmpfs -o size=256k tmpfs "$mnt" 2>/dev/null; then
 fi
 trap 'umount "$mnt"; rm -rf "$work"' EXIT
 fail() { echo "full_disk: $*" >&2; exit 1; }
+# The save at a victory is what is checked: the walking level reaches it in a few frames.
+"$(dirname "$0")/../../scripts/walk_content.sh" "$work/walk"
+export DAUB_ASSETS="$work/walk"
 
 data="$mnt/data"
 mkdir -p "$data"
@@ -22,7 +25,7 @@ cp "$data/settings.json" "$work/before"
 dd if=/dev/zero of="$mnt/filler" bs=4096 2>/dev/null
 [ "$(df --output=avail "$mnt" | tail -n1 | tr -d ' ')" -eq 0 ] || fail "the file system is not full"
 
-# 134 frames of 0.1 s win level 3; the rest is played on the next level.
+# A few frames of 0.1 s win level 3; the rest is played on the next level, which waits for a tap.
 out=$("$daub" --headless --frames 260 --size 108x192 --frame-time 0.1 --data-dir "$data" 2>&1)
 status=$?
 first=$out
