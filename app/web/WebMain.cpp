@@ -15,6 +15,7 @@
 #include "app/daub/GameContent.h"
 #include "app/daub/OutcomeWatcher.h"
 #include "app/web/WebPointer.h"
+#include "bot/PaintBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
@@ -30,6 +31,8 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 // A tab that comes back after a long pause does not replay the time it was away.
 constexpr float kLongestFrame = 0.1f;
 
+// The page-side JavaScript keeps its own layout (the formatter would split its operators).
+// clang-format off
 void ShowError(const std::string& text) {
     EM_ASM({ if (window.daubShowError) window.daubShowError(UTF8ToString($0)); }, text.c_str());
 }
@@ -53,6 +56,8 @@ void ReportFrame(long frame, int level) {
     EM_ASM({ window.daubState.frame = $0; window.daubState.level = $1; }, frame, level);
 }
 
+// clang-format on
+
 bool g_resume = false;
 
 class WebGame {
@@ -64,6 +69,10 @@ public:
         // ?pauseAt=N: the game stops after frame N until the page calls daub_resume (tests compare that
         // frame with a desktop run's).
         _pauseAt = PageParameter("pauseAt", 0);
+        // ?bot=1: once a person's first press has started the game, the bot plays on (as B does on the
+        // desktop), so a test can see the page through a whole level.
+        if (PageParameter("bot", 0) == 1)
+            _bot.emplace();
         _device = GraphicsDevice::CreateForCanvas("#canvas");
         if (!_device) {
             ShowError("This browser offers no WebGL 2, which the game needs.");
@@ -100,6 +109,10 @@ public:
         if (!_fixed && _lastMs > 0.0)
             seconds = std::min(static_cast<float>((nowMs - _lastMs) / 1000.0), kLongestFrame);
         _lastMs = nowMs;
+        if (_bot && !_botPlays && _pointer.Presses() > 0) {
+            _botPlays = true;
+            _engine->Service<InputSystem>().SetSource(&*_bot);
+        }
         _engine->Step(seconds);
         for (const app::OutcomeRecord& outcome : _watcher->Take())
             ReportOutcome(outcome);
@@ -116,7 +129,8 @@ private:
         if (ec)
             return {};
         const auto time = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
-        return std::to_string(static_cast<unsigned long long>(size)) + ":" + std::to_string(static_cast<long long>(time));
+        return std::to_string(static_cast<unsigned long long>(size)) + ":" +
+               std::to_string(static_cast<long long>(time));
     }
 
     void SyncSettingsIfSaved() {
@@ -124,7 +138,10 @@ private:
         if (stamp == _settingsStamp)
             return;
         _settingsStamp = std::move(stamp);
-        EM_ASM({ if (window.daubSaveStorage) window.daubSaveStorage(); });
+        EM_ASM({
+            if (window.daubSaveStorage)
+                window.daubSaveStorage();
+        });
     }
 
     std::unique_ptr<GraphicsDevice> _device;
@@ -132,6 +149,8 @@ private:
     std::optional<Engine> _engine;
     std::optional<app::OutcomeWatcher> _watcher;
     WebPointer _pointer{"#canvas"};
+    std::optional<PaintBot> _bot;
+    bool _botPlays = false;
     bool _fixed = false;
     int _pauseAt = 0;
     double _lastMs = 0.0;
@@ -164,6 +183,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void daub_resume() {
 
 int main() {
     // The page mounts the browser's storage and calls daub_start when it is ready.
-    EM_ASM({ if (window.daubReady) window.daubReady(); });
+    EM_ASM({
+        if (window.daubReady)
+            window.daubReady();
+    });
     return 0;
 }

@@ -78,6 +78,7 @@ void WebPointer::Press(int touch, double x, double y) {
     if (_owner != kNone)
         return;  // a second finger, or the mouse while a finger is down
     _owner = touch;
+    ++_presses;
     _queue.push_back({PointerEventKind::Press, ToPixels(x, y)});
 }
 

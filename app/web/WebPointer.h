@@ -21,12 +21,16 @@ public:
     void Move(int touch, double x, double y);
     void Release(int touch, double x, double y);
 
+    // Presses taken so far.
+    int Presses() const { return _presses; }
+
 private:
     Vector2 ToPixels(double x, double y) const;
 
     const char* _canvas;
     std::vector<PointerEvent> _queue;
-    int _owner = kNone;  // the touch that holds the pointer, kMouse, or kNone
+    int _owner = kNone;
+    int _presses = 0;  // the touch that holds the pointer, kMouse, or kNone
     static constexpr int kNone = -2;
     static constexpr int kMouse = -1;
 };

@@ -36,7 +36,8 @@ await() {
   fail "no '$1' within $2 s"
 }
 
-"$daub" --window --size 540x960 --frame-time 0.0166667 --data-dir "$work/data" >"$work/out" 2>&1 &
+# A small window: the software rasterizer draws it in a quarter of the time, and the clicks scale with it.
+"$daub" --window --size 270x480 --frame-time 0.0166667 --data-dir "$work/data" >"$work/out" 2>&1 &
 game=$!
 await '^daub: window' 30
 window=""
@@ -49,16 +50,16 @@ done
 sleep 1
 
 # The first tap, in the middle of the screen (window coordinates).
-xdotool mousemove --window "$window" 270 420 click 1
+xdotool mousemove --window "$window" 135 210 click 1
 # Level 1's first fight waits after its run-in: a slow (sanitized) build needs minutes to get there.
-await '^level 1: defeat' 400
-# The defeat menu's restart button sits at the bottom centre (330 of the 1920 reference units up);
+await '^level 1: defeat' 450
+# The defeat menu's restart button sits at the bottom centre (330 of the 1920 reference units up: 82 of 480);
 # the menu slides in within a second of game time.
 sleep 3
-xdotool mousemove --window "$window" 270 795 click 1
+xdotool mousemove --window "$window" 135 397 click 1
 sleep 3
-xdotool mousemove --window "$window" 270 420 click 1
-for _ in $(seq 4000); do
+xdotool mousemove --window "$window" 135 210 click 1
+for _ in $(seq 4500); do
   [ "$(grep -c '^level 1: defeat' "$work/out")" -ge 2 ] && break
   kill -0 "$game" 2>/dev/null || fail "the game ended early, waiting for the second defeat"
   sleep 0.1

@@ -65,7 +65,8 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true });
   page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') console.log('  page:', m.text()); });
-  await page.goto(`${base}?fixed=1&width=540&height=960&pauseAt=${comparedFrame}`);
+  // bot=1: after the finger's tap the bot plays level 1's fights.
+  await page.goto(`${base}?fixed=1&bot=1&width=540&height=960&pauseAt=${comparedFrame}`);
   check('the page starts the game', await until(page, 'the start', () => window.daubState && window.daubState.started, 60));
   check(`the game reaches frame ${comparedFrame}`,
         await until(page, 'the frame', (n) => window.daubState.frame >= n, 120, comparedFrame));
@@ -103,7 +104,7 @@ try {
   const finger = [{ x: 270, y: 600, id: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: finger });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  check('level 1 is won after the tap',
+  check('level 1 is won after the tap (the bot fighting)',
         await until(page, 'the victory', () => window.daubState.outcomes.some((o) => o.kind === 'victory'), 400));
   const outcome = await page.evaluate(() => window.daubState.outcomes[0]);
   if (process.env.DAUB_WEB_SHOTS) await page.screenshot({ path: path.join(process.env.DAUB_WEB_SHOTS, 'victory.png') });
