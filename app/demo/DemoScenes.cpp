@@ -12,8 +12,7 @@
 #include "platform/core/Objects.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/SceneFile.h"
-#include "platform/ui/RectTransform.h"
-#include "ui/CustomButton.h"
+#include "ui/ButtonLookup.h"
 
 namespace daub::demo {
 
@@ -62,28 +61,6 @@ Vector2 ScreenAt(float x, float y) {
 }
 
 // The centre of the active button on screen whose call list runs `method`, if there is one.
-std::optional<Vector2> ButtonRunning(const char* method) {
-    std::optional<Vector2> found;
-    VisitObjects(false, [&](GameObject& object) {
-        auto* button = object.GetComponent<CustomButton>();
-        if (!button || !button->IsActiveAndEnabled())
-            return false;
-        bool runs = false;
-        for (const UiCall& call : button->_actions)
-            runs = runs || call.method == method;
-        if (!runs)
-            return false;
-        const auto corners = RectTransform::Of(object).WorldCorners();
-        const Vector2 centre = (Vector2(corners[0]) + Vector2(corners[2])) * 0.5f;
-        if (centre.x < 0.0f || centre.y < 0.0f || centre.x > static_cast<float>(Screen::Width()) ||
-            centre.y > static_cast<float>(Screen::Height()))
-            return false;
-        found = centre;
-        return true;
-    });
-    return found;
-}
-
 // Plays a level the way a player would: waits, taps, lets the route run to its end, presses the
 // victory menu's next-level button.
 class DemoDirector : public Behaviour {
@@ -123,7 +100,7 @@ private:
         double stillSince = 0.0;
         for (;;) {
             co_await NextFrame{};
-            const std::optional<Vector2> at = ButtonRunning("NextLevel");
+            const std::optional<Vector2> at = FindButtonRunning("NextLevel");
             const double now = Time::RealTimeSinceStartup();
             if (!at || !seen || std::abs(at->x - seen->x) > kButtonStill ||
                 std::abs(at->y - seen->y) > kButtonStill) {

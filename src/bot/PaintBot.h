@@ -17,6 +17,7 @@
 #include "bot/BotHand.h"
 #include "platform/core/Ref.h"
 #include "platform/input/InputSystem.h"
+#include "ui/ButtonLookup.h"
 
 namespace daub {
 
@@ -93,8 +94,5 @@ private:
     int _taps = 0;
     int _buttonPresses = 0;
 };
-
-// The screen centre of the active, on-screen button whose call list runs `method`, if there is one.
-std::optional<Vector2> FindButtonRunning(std::string_view method);
 
 }  // namespace daub
