@@ -89,16 +89,18 @@ for preset in "${presets[@]}"; do
     fi
   else
     echo "soak $preset: resident MiB per level: $rss"
-    # Flat after level 5: no growth beyond a few MiB over what level 5 held.
+    # Flat after level 5: the levels differ in what they hold, so none after the fifth may hold more than a
+    # few MiB above the most that levels 1-5 held (start-up included); a leak climbs past that mark.
     verdict=$(python3 - "$rss" <<'PY'
 import sys
 levels = dict((int(a), float(b)) for a, b in (p.split(":") for p in sys.argv[1].split()))
-base = levels.get(5)
-if base is None:
-    print("ok (fewer than 5 levels: growth not judged)")
+early = [v for k, v in levels.items() if k <= 5]
+late = [v for k, v in levels.items() if k > 5]
+if len(early) < 5 or not late:
+    print("ok (fewer than 6 levels: growth not judged)")
 else:
-    worst = max(v for k, v in levels.items() if k >= 5) - base
-    print(("ok" if worst <= 8.0 else "GROWS") + f" (largest growth after level 5: {worst:.1f} MiB)")
+    worst = max(late) - max(early)
+    print(("ok" if worst <= 8.0 else "GROWS") + f" (largest rise after level 5 over levels 1-5: {worst:.1f} MiB)")
 PY
 )
     echo "soak $preset: memory $verdict"

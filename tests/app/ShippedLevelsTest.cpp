@@ -52,7 +52,8 @@ TEST(ShippedLevelsTest, EachLevelPlaysItsWeaponDressesItsButtonAndEndsWithConfet
 
         const std::vector<Weapon*> weapons = FindObjectsOfType<Weapon>();
         ASSERT_EQ(weapons.size(), 1u);
-        EXPECT_EQ(typeid(*weapons[0]), e.weapon);
+        const Weapon& active = *weapons[0];
+        EXPECT_EQ(typeid(active), e.weapon);
 
         const auto* button = FindObjectOfType<SwapWeaponButton>();
         ASSERT_NE(button, nullptr);
