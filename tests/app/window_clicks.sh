@@ -54,10 +54,11 @@ xdotool mousemove --window "$window" 135 210 click 1
 # Level 1's first fight waits after its run-in: a slow (sanitized) build needs minutes to get there.
 await '^level 1: defeat' 450
 # The defeat menu's restart button sits at the bottom centre (330 of the 1920 reference units up: 82 of 480);
-# the menu slides in within a second of game time.
-sleep 3
+# the menu slides in within a second of game time, which a slow build under load (a few frames a second at
+# the fixed frame time) takes several seconds of real time to play.
+sleep 12
 xdotool mousemove --window "$window" 135 397 click 1
-sleep 3
+sleep 12
 xdotool mousemove --window "$window" 135 210 click 1
 for _ in $(seq 4500); do
   [ "$(grep -c '^level 1: defeat' "$work/out")" -ge 2 ] && break
