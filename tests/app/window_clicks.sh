@@ -49,13 +49,8 @@ done
 [ -n "$window" ] || fail "no window named Daub"
 sleep 1
 
-# The first tap, in the middle of the screen (window coordinates). A loaded machine may map the window
-# before the game takes input, so it taps three times: once the level runs, a tap is a spray into the air
-# of the run-in, far from any enemy.
-for _ in 1 2 3; do
-  xdotool mousemove --window "$window" 135 210 click 1
-  sleep 3
-done
+# The first tap, in the middle of the screen (window coordinates).
+xdotool mousemove --window "$window" 135 210 click 1
 # Level 1's first fight waits after its run-in: a slow (sanitized) build needs minutes to get there.
 await '^level 1: defeat' 450
 # The defeat menu's restart button sits at the bottom centre (330 of the 1920 reference units up: 82 of 480);
@@ -64,10 +59,7 @@ await '^level 1: defeat' 450
 sleep 12
 xdotool mousemove --window "$window" 135 397 click 1
 sleep 12
-for _ in 1 2 3; do
-  xdotool mousemove --window "$window" 135 210 click 1
-  sleep 3
-done
+xdotool mousemove --window "$window" 135 210 click 1
 for _ in $(seq 4500); do
   [ "$(grep -c '^level 1: defeat' "$work/out")" -ge 2 ] && break
   kill -0 "$game" 2>/dev/null || fail "the game ended early, waiting for the second defeat"
