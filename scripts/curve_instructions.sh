@@ -21,7 +21,7 @@ sizes() {
     ui) echo 100 1000 5000 ;; scene_load) echo 1 10 100 ;;
     esac
 }
-# The benchmark's name part: BM_Engine<Part> against BM_Direct<Part>.
+# The benchmark's name: BM_Engine<Name> against BM_Direct<Name>.
 part() {
     case $1 in
     particles) echo Particles ;; animators) echo Animators ;; characters) echo Characters ;;
