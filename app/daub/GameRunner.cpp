@@ -15,6 +15,7 @@
 #include "app/daub/OutputChecks.h"
 #include "app/daub/Platform.h"
 #include "app/daub/RunStats.h"
+#include "app/daub/ScreenEvents.h"
 #include "app/daub/TimeControls.h"
 #include "bot/PaintBot.h"
 #include "platform/core/Engine.h"
@@ -173,6 +174,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         // Nobody is at the controls of a headless or scripted run: the runner presses the menu's button.
         const bool advance = options.until == StopCondition::None && scripted.has_value();
         MenuPresser presser(run);
+        ScreenEvents screenEvents;
         std::size_t nextRecorded = 0;
         RunStats stats;
         const auto started = std::chrono::steady_clock::now();
@@ -237,6 +239,8 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
                 break;
             }
             presser.AfterFrame(clock.realTime);
+            if (options.screenEvents)
+                screenEvents.AfterFrame(clock.realTime, out);
             if (options.frames && frame >= *options.frames) {
                 reason = StopReason::Frames;
                 break;

@@ -53,6 +53,8 @@ std::string RunnerUsage() {
            "  --debug-overlay         show the debug overlay\n"
            "  --stats                 after each outcome: the slowest frame and the resident memory\n"
            "  --state-hash            at the end: a hash of every transform and body, for replays\n"
+           "  --screen-events         a line when a level waits for its tap, when it starts and when an end\n"
+           "                          menu's button is up, with its centre in window pixels (for scripts)\n"
            "  --bot                   the bot plays (in a window B hands the pointer to it and back)\n"
            "  --bot-hands full|no-drag|no-fire\n"
            "                          what the bot may do: everything, fire without aiming, never fire\n"
@@ -106,6 +108,8 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
             options.stats = true;
         } else if (arg == "--state-hash") {
             options.stateHash = true;
+        } else if (arg == "--screen-events") {
+            options.screenEvents = true;
         } else if (arg == "--debug-overlay") {
             options.debugOverlay = true;
         } else if (arg == "--help" || arg == "-h") {

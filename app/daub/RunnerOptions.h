@@ -27,11 +27,13 @@ struct RunnerOptions {
     int height = 960;
     int antiAliasing = 0;  // samples per pixel of the screen where the GPU multisamples; 0: ScreenSamples
     bool debugOverlay = false;
-    bool stats = false;         // a line of frame time and memory figures after each outcome
-    bool stateHash = false;     // the hash of the world's state at the end
-    bool bot = false;           // the bot plays
-    bool botFires = true;       // --bot-hands: the bot may hold to fire
-    bool botDrags = true;       //   and drag to aim
+    bool stats = false;      // a line of frame time and memory figures after each outcome
+    bool stateHash = false;  // the hash of the world's state at the end
+    bool screenEvents =
+        false;             // lines when a level waits for its tap, starts, and its end menu's button is up
+    bool bot = false;      // the bot plays
+    bool botFires = true;  // --bot-hands: the bot may hold to fire
+    bool botDrags = true;  //   and drag to aim
     std::optional<int> levels;  // stop after this many level outcomes
     bool showHelp = false;
 };

@@ -3,9 +3,9 @@
 #include "combat/Enemy.h"
 #include "combat/Player.h"
 #include "game_flow/EventsManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
@@ -44,6 +44,12 @@ void PlayerCombatController::HandleInput() {
         _startMousePosition = Input::PointerPosition();
         _isFiring = true;
         _weapon->Shooting(true);
+        // A tap that went down and up within one frame fires for that frame; waiting for a later release
+        // would fire until the next touch.
+        if (Input::PointerUp()) {
+            _weapon->Shooting(false);
+            _isFiring = false;
+        }
         return;
     }
     if (_isFiring) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/daub/FrameOutputs.h"
 #include "app/daub/GameRunner.h"
@@ -101,6 +103,34 @@ TEST_F(GameRunnerTest, WithoutUntilTheRunGoesOnAfterTheOutcome) {
     // level starts again, waiting for a tap.
     EXPECT_NE(out.str().find(DescribeOutcome(report.outcomes[0]) + "\n"), std::string::npos) << out.str();
     EXPECT_EQ(report.summary, "level 1: stopped after 25.0 s, 1500 frames");
+}
+
+// What a script clicking a window reads: the lines come in the order the screen offers them, and the
+// restart button's centre is where the layout puts it (330 of 1920 reference units above the bottom,
+// centred), counted from the window's top left.
+TEST_F(GameRunnerTest, ScreenEventsTellWhenAndWhereTheScreenTakesAClick) {
+    RunnerOptions options = Options();
+    options.inputScript = TapAt(0.5);
+    options.frames = 1500;
+    options.screenEvents = true;
+    const RunReport report = Run(options);
+    ASSERT_EQ(report.outcomes.size(), 1u) << err.str();
+    const std::string text = out.str();
+    const std::vector<std::string> order = {
+        "daub: level 1 waits for a tap\n",
+        "daub: level 1 started\n",
+        DescribeOutcome(report.outcomes[0]) + "\n",
+        "daub: level 1: the RestartLevel button is up at 54, 159\n",
+        "daub: level 1 waits for a tap\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : order) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "no '" << line << "' after offset " << at << " in:\n" << text;
+        at = found + line.size();
+    }
+    // The restarted level waits: nobody tapped it, so it is told once and never started.
+    EXPECT_EQ(text.find("daub: level 1 started\n", at), std::string::npos) << text;
 }
 
 TEST_F(GameRunnerTest, TheBotPlaysTheLevelsAskedForWithALineEach) {

@@ -237,6 +237,19 @@ TEST_F(ControllerInputTest, VictoryStopsTheWeaponAtOnceAndAHeldFingerStillAims) 
     EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"fire", "cease", "aim", "cease"}));
 }
 
+// A quick tap (a mouse click, a touch shorter than a frame) reaches one frame as a press and a release.
+TEST_F(ControllerInputTest, ATapWithinOneFrameFiresForThatFrameAndStops) {
+    hub->StartGame();
+    engine.Service<InputSystem>().Push({PointerEventKind::Press, {500, 500}});
+    Push(PointerEventKind::Release, {500, 500});
+    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"fire", "cease"}));
+    EXPECT_FALSE(controller->IsFiring());
+    Step(3);
+    EXPECT_EQ(journal.Entries().size(), 2u) << "nothing is held after the tap";
+    Push(PointerEventKind::Press, {500, 500});
+    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"fire", "cease", "fire"}));
+}
+
 TEST_F(WeaponTest, WithoutAnActiveWeaponTheControllerWarnsAndIgnoresInput) {
     auto& hub = Create("hub").AddComponent<EventsManager>();
     GameObject& body = Create("player");
