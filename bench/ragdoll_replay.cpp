@@ -13,6 +13,7 @@
 #include "app/ragdoll_demo/DemoChecks.h"
 #include "content/HumanoidSkeleton.h"
 #include "content_types/ContentTypes.h"
+#include "paint/PaintingManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -44,7 +45,6 @@ using Recording = std::vector<std::vector<BodyState>>;
 
 struct Crowd {
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<ComponentRegistry> registry;
     std::vector<CombatRagdoll*> knockdowns;
     std::vector<Rigidbody*> bodies;  // every bone, enemy by enemy in skeleton order
     std::vector<bool> liftBone;
@@ -63,12 +63,13 @@ Vector3 Spot(int i) {
 Crowd KnockDown() {
     Crowd crowd;
     crowd.engine = std::make_unique<Engine>();
-    crowd.registry = std::make_unique<ComponentRegistry>();
-    RegisterContentTypes(*crowd.registry);
-    crowd.engine->Service<PrefabLibrary>().SetRegistry(crowd.registry.get());
+    // The engine's own registry, through which the enemies' clip events find their operations too.
+    RegisterContentTypes(ComponentRegistry::Of(*crowd.engine));
     GameObject& floor = CreateGameObject("Floor");
     floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
     ragdoll_demo::AddFloorCollider(floor, 60.0f);
+    // As in a level: the enemies' bodies are paintable.
+    CreateGameObject("PaintingManager").AddComponent<PaintingManager>();
     std::vector<GameObject*> enemies;
     for (int i = 0; i < kEnemies; ++i) {
         GameObject* enemy = Prefabs::Instantiate("prefabs/Enemy.json");
