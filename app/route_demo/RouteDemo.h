@@ -1,7 +1,7 @@
 #pragma once
-// The route demo: a level file with direct, Bezier and jump segments and a fight, run headless with a
-// fixed frame time. The driver taps the screen to start; the level's director kills the fight's enemies a
-// while after the player has stopped for them and reports each segment; the run ends with the victory.
+// The route demo: a level file with direct, Bezier and jump segments and a fight against the game's
+// enemies, run headless with a fixed frame time. The game's bot plays it through the pointer: it taps to
+// start and shoots the enemies; the level's director reports each segment; the run ends with the level.
 #include <string>
 #include <vector>
 
@@ -16,12 +16,17 @@ using daub::SegmentReport;
 
 struct RunResult {
     bool victory = false;
+    bool defeat = false;
     int frames = 0;
+    int enemies = 0;       // named by the route's waypoints
+    int enemiesAlive = 0;  // of them, at the end
+    int taps = 0;          // the bot's taps (the start)
     std::vector<SegmentReport> segments;
 };
 
 // Loads the level file (scenes/RouteDemo.json below the content root) into an engine of its own and steps
-// it with a fixed frame time until the victory or `maxFrames`. No victory when the file does not load.
+// it with a fixed frame time until the victory, the defeat or `maxFrames`. No victory when the file does not
+// load.
 RunResult RunLevel(float frameSeconds, int maxFrames);
 
 }  // namespace route_demo

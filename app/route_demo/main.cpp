@@ -1,5 +1,5 @@
-// daub_route_demo: runs the route demo level headless with a fixed frame time and prints, per
-// segment, its samples, the time it took and where the player stopped for the fight.
+// daub_route_demo: the game's bot plays the route demo level headless with a fixed frame time; it prints,
+// per segment, its samples, the time it took and where the player stopped for the fight.
 //   daub_route_demo [--assets DIR] [--max-frames N]
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
                         static_cast<double>(s.stopPosition.x), static_cast<double>(s.stopPosition.y),
                         static_cast<double>(s.stopPosition.z), static_cast<double>(s.stopFraction));
     }
+    std::printf("%d of %d enemies shot down\n", result.enemies - result.enemiesAlive, result.enemies);
     if (!result.victory) {
-        std::printf("no victory after %d frames\n", result.frames);
+        std::printf("%s after %d frames\n", result.defeat ? "defeat" : "no victory", result.frames);
         return 1;
     }
     std::printf("victory after %d frames\n", result.frames);
