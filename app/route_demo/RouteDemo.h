@@ -22,12 +22,20 @@ struct RunResult {
     int enemiesAlive = 0;  // of them, at the end
     int taps = 0;          // the bot's taps (the start)
     std::vector<SegmentReport> segments;
+    std::string error;  // why the level did not run
+};
+
+// Pictures of the run: with a folder, the run draws on the headless GL device and keeps every `every`th
+// frame there as frame_NNNNNN.png; without one it draws nothing.
+struct Pictures {
+    std::string folder;
+    int every = 30;
 };
 
 // Loads the level file (scenes/RouteDemo.json below the content root) into an engine of its own and steps
 // it with a fixed frame time until the victory, the defeat or `maxFrames`. No victory when the file does not
-// load.
-RunResult RunLevel(float frameSeconds, int maxFrames);
+// load or pictures were asked for and there is no GL device.
+RunResult RunLevel(float frameSeconds, int maxFrames, const Pictures& pictures = {});
 
 }  // namespace route_demo
 }  // namespace daub

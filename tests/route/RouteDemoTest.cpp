@@ -12,8 +12,8 @@ constexpr int kFrameLimit = 3600;
 // The game's bot plays the level through the pointer: one tap to start, then shots at the real enemies.
 TEST(RouteDemoTest, TheBotShootsTheFightDownAndFinishesTheRouteTheSameWayEveryTime) {
     const RunResult first = RunLevel(kFrame, kFrameLimit);
-    ASSERT_TRUE(first.victory) << (first.defeat ? "defeat" : "no outcome") << " after " << first.frames
-                               << " frames, " << first.enemiesAlive << " enemies alive";
+    ASSERT_TRUE(first.victory) << first.error << (first.defeat ? "defeat" : "no outcome") << " after "
+                               << first.frames << " frames, " << first.enemiesAlive << " enemies alive";
     EXPECT_FALSE(first.defeat);
     EXPECT_EQ(first.taps, 1) << "the start came from the pointer";
     EXPECT_EQ(first.enemies, 3);
