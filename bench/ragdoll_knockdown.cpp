@@ -9,9 +9,10 @@
 #include <new>
 #include <vector>
 
-#include "content_types/ContentTypes.h"
 #include "app/ragdoll_demo/DemoChecks.h"
 #include "combat/Character.h"
+#include "content_types/ContentTypes.h"
+#include "paint/PaintingManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -70,6 +71,8 @@ Crowd Build() {
     GameObject& floor = CreateGameObject("Floor");
     floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
     ragdoll_demo::AddFloorCollider(floor, 60.0f);
+    // As in a level: the enemies' bodies are paintable.
+    CreateGameObject("PaintingManager").AddComponent<PaintingManager>();
     for (int i = 0; i < kEnemies; ++i) {
         GameObject* enemy = Prefabs::Instantiate("prefabs/Enemy.json");
         enemy->GetTransform().SetPosition(

@@ -13,11 +13,12 @@
 #include "app/ragdoll_demo/DemoChecks.h"
 #include "content/HumanoidSkeleton.h"
 #include "content_types/ContentTypes.h"
+#include "paint/PaintingManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/io/Paths.h"
-#include "platform/physics/BulletSettings.h"
+#include "platform/physics/BareWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int kEnemies = 30;
 constexpr float kStep = 0.02f;  // one step a frame
 constexpr int kSteps = 200;     // down at the first, up again by about the 170th
-constexpr float kPi = 3.14159265f;
 
 struct BodyState {
     bool kinematic = false;
@@ -45,7 +45,6 @@ using Recording = std::vector<std::vector<BodyState>>;
 
 struct Crowd {
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<ComponentRegistry> registry;
     std::vector<CombatRagdoll*> knockdowns;
     std::vector<Rigidbody*> bodies;  // every bone, enemy by enemy in skeleton order
     std::vector<bool> liftBone;
@@ -64,12 +63,13 @@ Vector3 Spot(int i) {
 Crowd KnockDown() {
     Crowd crowd;
     crowd.engine = std::make_unique<Engine>();
-    crowd.registry = std::make_unique<ComponentRegistry>();
-    RegisterContentTypes(*crowd.registry);
-    crowd.engine->Service<PrefabLibrary>().SetRegistry(crowd.registry.get());
+    // The engine's own registry, through which the enemies' clip events find their operations too.
+    RegisterContentTypes(ComponentRegistry::Of(*crowd.engine));
     GameObject& floor = CreateGameObject("Floor");
     floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
     ragdoll_demo::AddFloorCollider(floor, 60.0f);
+    // As in a level: the enemies' bodies are paintable.
+    CreateGameObject("PaintingManager").AddComponent<PaintingManager>();
     std::vector<GameObject*> enemies;
     for (int i = 0; i < kEnemies; ++i) {
         GameObject* enemy = Prefabs::Instantiate("prefabs/Enemy.json");
@@ -129,63 +129,35 @@ btTransform Pose(const content::HumanoidBone& bone, const Vector3& position, con
 }
 
 // The same bones, joints, friction, damping and sleep thresholds as the engine makes of the humanoid.
-struct BareWorld {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btBoxShape floorShape{btVector3(30.0f, 0.5f, 30.0f)};
-    btCollisionObject floor;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+struct BareWorld : testing::BareWorld {
     std::vector<float> masses;
-    std::vector<btVector3> inertias;
     std::vector<bool> kinematic;
-    std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-    explicit BareWorld(const std::vector<BodyState>& start) {
-        detail::ConfigureWorld(dispatcher, world);
-        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-        world.setForceUpdateAllAabbs(false);
-        floorShape.setMargin(0.04f);
-        floor.setCollisionShape(&floorShape);
-        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
-        floor.setFriction(0.6f);
-        world.addCollisionObject(&floor);
-        floor.setActivationState(ISLAND_SLEEPING);
-        const float angularDamping = 1.0f - std::pow(1.0f + 0.5f * kStep, -1.0f / kStep);
+    explicit BareWorld(const std::vector<BodyState>& start) : testing::BareWorld(30.0f) {
+        const float angularDamping = testing::BareAngularDamping(0.5f, kStep);
         const auto& table = content::HumanoidBones();
         for (int h = 0; h < kEnemies; ++h) {
             const std::size_t first = bodies.size();
             for (const content::HumanoidBone& bone : table) {
                 const BodyState& s = start[bodies.size()];
-                auto shape = detail::MakeCapsuleShape(
-                    bone.radius, content::SegmentEnd(bone) - content::SegmentStart(bone), 1);
-                btVector3 inertia;
-                shape->calculateLocalInertia(bone.mass, inertia);
-                btRigidBody::btRigidBodyConstructionInfo info(bone.mass, nullptr, shape.get(), inertia);
-                info.m_friction = 0.6f;
-                info.m_linearSleepingThreshold = 0.1f;
-                info.m_angularSleepingThreshold = 0.1f;
-                auto body = std::make_unique<btRigidBody>(info);
-                body->setCenterOfMassTransform(Pose(bone, s.position, s.rotation));
-                body->setDamping(0.0f, angularDamping);
-                body->setLinearVelocity(btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
-                body->setAngularVelocity(
-                    btVector3(s.angularVelocity.x, s.angularVelocity.y, s.angularVelocity.z));
-                world.addRigidBody(body.get());
+                testing::BareCapsule capsule;
+                capsule.radius = bone.radius;
+                capsule.innerHeight = content::SegmentEnd(bone) - content::SegmentStart(bone);
+                capsule.mass = bone.mass;
+                capsule.angularDamping = angularDamping;
+                capsule.pose = Pose(bone, s.position, s.rotation);
+                capsule.velocity = btVector3(s.velocity.x, s.velocity.y, s.velocity.z);
+                capsule.angularVelocity =
+                    btVector3(s.angularVelocity.x, s.angularVelocity.y, s.angularVelocity.z);
+                btRigidBody& a = AddCapsule(capsule);
                 masses.push_back(bone.mass);
-                inertias.push_back(inertia);
                 kinematic.push_back(false);
-                shapes.push_back(std::move(shape));
-                bodies.push_back(std::move(body));
                 if (bone.parent < 0)
                     continue;
-                btRigidBody& a = *bodies.back();
                 btRigidBody& b = *bodies[first + static_cast<std::size_t>(bone.parent)];
                 const btVector3 centre(0.0f, 0.5f * (content::SegmentStart(bone) + content::SegmentEnd(bone)),
                                        0.0f);
+                // Twist along the bone's +Y, swing 1 about X.
                 const btMatrix3x3 basis(0, 0, 1, 1, 0, 0, 0, 1, 0);
                 const btTransform frameA(basis, -centre);
                 // The joint's rest is the bind pose, as the engine made it when the bones were built.
@@ -193,29 +165,10 @@ struct BareWorld {
                 const content::HumanoidBone& parent = table[static_cast<std::size_t>(bone.parent)];
                 const btTransform bindB =
                     Pose(parent, parent.position, content::HumanoidBoneRotation(parent));
-                const btTransform frameB = bindB.inverse() * bindA * frameA;
-                auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
-                const float d = kPi / 180.0f;
-                joint->setLinearLowerLimit(btVector3(0, 0, 0));
-                joint->setLinearUpperLimit(btVector3(0, 0, 0));
-                joint->setAngularLowerLimit(btVector3(bone.lowTwist * d, -bone.swing2 * d, -bone.swing1 * d));
-                joint->setAngularUpperLimit(btVector3(bone.highTwist * d, bone.swing2 * d, bone.swing1 * d));
-                for (int axis = 0; axis < 6; ++axis) {
-                    joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, axis);
-                    joint->setParam(BT_CONSTRAINT_STOP_CFM, 1e-5f, axis);
-                }
-                joint->setOverrideNumSolverIterations(detail::kJointIterations);
-                world.addConstraint(joint.get(), true);
-                joints.push_back(std::move(joint));
+                AddJoint(a, b, frameA, bindB.inverse() * bindA * frameA,
+                         {bone.lowTwist, bone.highTwist, bone.swing1, bone.swing2});
             }
         }
-    }
-    ~BareWorld() {
-        for (auto& joint : joints)
-            world.removeConstraint(joint.get());
-        for (auto& body : bodies)
-            world.removeRigidBody(body.get());
-        world.removeCollisionObject(&floor);
     }
 
     void SetKinematic(std::size_t i, bool value) {

@@ -6,8 +6,10 @@
 #include "app/ragdoll_demo/DemoChecks.h"
 #include "content/LevelDressing.h"
 #include "content_types/ContentTypes.h"
+#include "paint/PaintingManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Objects.h"
 #include "platform/math/Math.h"
 #include "platform/render/Camera.h"
@@ -21,6 +23,24 @@
 namespace daub::ragdoll_demo {
 
 namespace {
+
+// Passes the run's log lines on to the demo's log and counts the errors among them.
+class ErrorCount {
+public:
+    explicit ErrorCount(std::ostream& log)
+        : _sink(Log::AddSink([this, &log](LogLevel level, std::string_view text) {
+              log << "[" << ToString(level) << "] " << text << "\n";
+              _errors += level == LogLevel::Error ? 1 : 0;
+          })) {}
+    ~ErrorCount() { Log::RemoveSink(_sink); }
+    ErrorCount(const ErrorCount&) = delete;
+    ErrorCount& operator=(const ErrorCount&) = delete;
+    int Errors() const { return _errors; }
+
+private:
+    int _errors = 0;
+    Log::SinkId _sink;
+};
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBlastFrame = 30;
@@ -36,6 +56,8 @@ void Stage() {
     look._color = Color(0.45f, 0.78f, 0.38f, 1.0f);
     AddFloorCollider(floor, 30.0f);
     floor.SetActive(true);
+    // Every level paints its enemies through one.
+    CreateGameObject("PaintingManager").AddComponent<PaintingManager>();
     GameObject& sun = CreateGameObject("Sun");
     sun.GetTransform().SetEulerAngles({50.0f, -35.0f, 0.0f});
     sun.AddComponent<SunLight>();
@@ -53,6 +75,7 @@ void Stage() {
 
 DemoResult RunKnockDownDemo(const DemoOptions& options, std::ostream& log) {
     DemoResult result;
+    ErrorCount errors(log);
     Engine engine;
     const bool pictures = !options.screenshotsDir.empty();
     auto device =
@@ -110,8 +133,12 @@ DemoResult RunKnockDownDemo(const DemoOptions& options, std::ostream& log) {
     result.grounded = result.lowestPoint >= -0.02f;
     if (!result.grounded)
         log << "the capsules sank below the 2 cm allowed\n";
-    result.ok = result.gotUpFrame > 0 && result.worstJointExcess <= 3.0f && result.grounded;
     engine.Scenes().UnloadAll();
+    result.loggedErrors = errors.Errors();
+    if (result.loggedErrors > 0)
+        log << result.loggedErrors << (result.loggedErrors == 1 ? " error" : " errors") << " logged\n";
+    result.ok = result.gotUpFrame > 0 && result.worstJointExcess <= 3.0f && result.grounded &&
+                result.loggedErrors == 0;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An enemy standing on a floor in front of the camera; at 0.5 s a blast in front of its chest knocks it down
-// for 1.2 s, after which it is lifted and blends back into its idle.
+// for 1.2 s, after which it is lifted and blends back into its idle. The enemy stands where a level would put
+// it, with what a level holds beside it, so that the run logs no error; what the engine logs goes to `log`.
 #include <ostream>
 #include <string>
 
@@ -13,7 +14,8 @@ struct DemoOptions {
 };
 
 struct DemoResult {
-    bool ok = false;        // it got up, grounded, and no joint went more than 3 degrees past its limit
+    bool ok = false;        // it got up, grounded, no joint went more than 3 degrees past its limit, no error
+    int loggedErrors = 0;   // errors the engine and the game logged during the run
     bool grounded = false;  // no capsule went more than 2 cm below the floor
     std::string error;
     float worstJointExcess = 0.0f;

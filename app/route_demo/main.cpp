@@ -1,6 +1,6 @@
-// daub_route_demo: runs the route demo level headless with a fixed frame time and prints, per
-// segment, its samples, the time it took and where the player stopped for the fight.
-//   daub_route_demo [--assets DIR] [--max-frames N]
+// daub_route_demo: the game's bot plays the route demo level headless with a fixed frame time; it prints,
+// per segment, its samples, the time it took and where the player stopped for the fight.
+//   daub_route_demo [--assets DIR] [--max-frames N] [--screenshots DIR] [--every N]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,26 +10,35 @@
 
 int main(int argc, char** argv) {
     int maxFrames = 20000;
+    daub::route_demo::Pictures pictures;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--assets" && i + 1 < argc) {
             daub::Paths::SetContentRoot(argv[++i]);
-        } else if (arg == "--max-frames" && i + 1 < argc) {
+        } else if (arg == "--screenshots" && i + 1 < argc) {
+            pictures.folder = argv[++i];
+        } else if ((arg == "--max-frames" || arg == "--every") && i + 1 < argc) {
             char* end = nullptr;
             const long value = std::strtol(argv[++i], &end, 10);
             if (!end || *end != '\0' || value < 1 || value > 10000000) {
-                std::fprintf(stderr, "daub_route_demo: --max-frames needs a positive number\n");
+                std::fprintf(stderr, "daub_route_demo: %s needs a positive number\n", arg.c_str());
                 return 2;
             }
-            maxFrames = static_cast<int>(value);
+            (arg == "--every" ? pictures.every : maxFrames) = static_cast<int>(value);
         } else {
-            std::fprintf(stderr, "usage: daub_route_demo [--assets DIR] [--max-frames N]\n");
+            std::fprintf(
+                stderr,
+                "usage: daub_route_demo [--assets DIR] [--max-frames N] [--screenshots DIR] [--every N]\n");
             return 2;
         }
     }
 
     constexpr float kFrame = 1.0f / 60.0f;
-    const daub::route_demo::RunResult result = daub::route_demo::RunLevel(kFrame, maxFrames);
+    const daub::route_demo::RunResult result = daub::route_demo::RunLevel(kFrame, maxFrames, pictures);
+    if (!result.error.empty()) {
+        std::fprintf(stderr, "daub_route_demo: %s\n", result.error.c_str());
+        return 1;
+    }
     for (const auto& s : result.segments) {
         std::printf("segment %s -> %s: %d samples, %.2f s (%d frames)\n", s.from.c_str(), s.to.c_str(),
                     s.samples, static_cast<double>(s.seconds), s.frames);
@@ -38,8 +47,9 @@ int main(int argc, char** argv) {
                         static_cast<double>(s.stopPosition.x), static_cast<double>(s.stopPosition.y),
                         static_cast<double>(s.stopPosition.z), static_cast<double>(s.stopFraction));
     }
+    std::printf("%d of %d enemies shot down\n", result.enemies - result.enemiesAlive, result.enemies);
     if (!result.victory) {
-        std::printf("no victory after %d frames\n", result.frames);
+        std::printf("%s after %d frames\n", result.defeat ? "defeat" : "no victory", result.frames);
         return 1;
     }
     std::printf("victory after %d frames\n", result.frames);

@@ -1,6 +1,8 @@
 #include "route/RouteDemoDirector.h"
 
-#include "combat/Enemy.h"
+#include <algorithm>
+
+#include "combat/Target.h"
 #include "game_flow/EventsManager.h"
 #include "platform/core/Clock.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -9,9 +11,6 @@
 namespace daub {
 
 namespace {
-
-// The player counts as standing once slower than this (braking only approaches standstill).
-constexpr float kStandingSpeed = 0.01f;
 
 int Frame() {
     return static_cast<int>(Time::FrameCount());
@@ -22,14 +21,23 @@ int Frame() {
 void RouteDemoDirector::Start() {
     EventsManager::Instance()->OnStartGame.Subscribe(this, &RouteDemoDirector::GameStarted);
     EventsManager::Instance()->OnVictory.Subscribe(this, &RouteDemoDirector::Victory);
+    EventsManager::Instance()->OnDefeat.Subscribe(this, &RouteDemoDirector::Defeat);
     _combat->OnCombatStart.Subscribe(this, &RouteDemoDirector::CombatStarted);
     _combat->OnCombatEnd.Subscribe(this, &RouteDemoDirector::CombatEnded);
+    // A route that loops back on itself names each waypoint's enemies once.
+    std::vector<const Waypoint*> seen;
+    for (const Waypoint* w = _runner->_startWaypoint.Get(); w && std::ranges::find(seen, w) == seen.end();
+         w = w->NextWaypoint()) {
+        seen.push_back(w);
+        _enemies.insert(_enemies.end(), w->Enemies()->begin(), w->Enemies()->end());
+    }
 }
 
 void RouteDemoDirector::OnDestroy() {
     if (auto* hub = EventsManager::Instance()) {
         hub->OnStartGame.Unsubscribe(this, &RouteDemoDirector::GameStarted);
         hub->OnVictory.Unsubscribe(this, &RouteDemoDirector::Victory);
+        hub->OnDefeat.Unsubscribe(this, &RouteDemoDirector::Defeat);
     }
     if (_combat) {
         _combat->OnCombatStart.Unsubscribe(this, &RouteDemoDirector::CombatStarted);
@@ -37,29 +45,18 @@ void RouteDemoDirector::OnDestroy() {
     }
 }
 
-void RouteDemoDirector::GameStarted() {
-    _segmentStartFrame = Frame();
+int RouteDemoDirector::EnemiesAlive() const {
+    return static_cast<int>(
+        std::ranges::count_if(_enemies, [](const Ref<Target>& enemy) { return enemy && !enemy->IsDead(); }));
 }
 
-void RouteDemoDirector::CombatStarted() {
-    _fight = true;
-    StartRoutine(Killing());
+void RouteDemoDirector::GameStarted() {
+    _segmentStartFrame = Frame();
 }
 
 void RouteDemoDirector::CombatEnded() {
     _stopPosition = _runner->GetTransform().Position();
     _stopFraction = _runner->RemainingFraction();
-}
-
-Routine RouteDemoDirector::Killing() {
-    while (_movement->CurrentSpeed() > kStandingSpeed)
-        co_await NextFrame{};
-    co_await Seconds{_killDelay};
-    // As body parts kill them: each death takes the enemy out of the group.
-    while (!_combat->GetTargets<Enemy>().empty()) {
-        _combat->GetTargets<Enemy>().front()->Die();
-        co_await Seconds{_killInterval};
-    }
 }
 
 void RouteDemoDirector::LateUpdate() {
@@ -86,11 +83,7 @@ void RouteDemoDirector::LateUpdate() {
 void RouteDemoDirector::Register(ComponentRegistry& registry) {
     registry.Add<RouteDemoDirector>("RouteDemoDirector")
         .Field("_runner", &RouteDemoDirector::_runner)
-        .Field("_movement", &RouteDemoDirector::_movement)
-        .Field("_combat", &RouteDemoDirector::_combat)
-        .Field("_tapDelay", &RouteDemoDirector::_tapDelay, FieldRange::AtLeast(0))
-        .Field("_killDelay", &RouteDemoDirector::_killDelay, FieldRange::AtLeast(0))
-        .Field("_killInterval", &RouteDemoDirector::_killInterval, FieldRange::AtLeast(0));
+        .Field("_combat", &RouteDemoDirector::_combat);
 }
 
 }  // namespace daub

@@ -1,16 +1,15 @@
 #pragma once
-// The route demo level's director: it reports each segment of the route from the first tap on, and kills
-// the fight's enemies a while after the player has stopped for them (standing in for shots until the
-// player can shoot); the level ends with the victory. The tap itself comes from the pointer, as a
-// player's would: the demo's driver presses the screen after `_tapDelay`.
+// The route demo level's director: it reports each segment of the route from the first tap on and how the
+// level ended. It plays no part in the level: the tap and the shots come from the pointer, as a player's
+// would (the demo's driver hands the pointer to the bot), and the fight's enemies die of their wounds.
 #include <string>
 #include <vector>
 
 #include "combat/PlayerCombatController.h"
+#include "combat/TargetGroup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Types.h"
-#include "route/PlayerMovementController.h"
 #include "route/WaypointsHandler.h"
 
 namespace daub {
@@ -37,29 +36,32 @@ public:
     void LateUpdate() override;
 
     Ref<WaypointsHandler> _runner;
-    Ref<PlayerMovementController> _movement;
     Ref<PlayerCombatController> _combat;
-    float _tapDelay = 0.5f;      // seconds before the driver's first tap
-    float _killDelay = 2.0f;     // seconds of standing still before the first enemy dies
-    float _killInterval = 0.5f;  // seconds between two deaths
 
     const std::vector<SegmentReport>& Segments() const { return _segments; }
     bool Won() const { return _won; }
+    bool Lost() const { return _lost; }
+    // The enemies the route's waypoints named when the level started, and how many of them still live.
+    int Enemies() const { return static_cast<int>(_enemies.size()); }
+    int EnemiesAlive() const;
 
 private:
-    Routine Killing();
-    void CombatStarted();
     void CombatEnded();
+    void CombatStarted() { _fight = true; }
     void GameStarted();
     void Victory() { _won = true; }
+    void Defeat() { _lost = true; }
 
     std::vector<SegmentReport> _segments;
+    // Kept apart from the groups, which a death leaves.
+    TargetList _enemies;
     Ref<Waypoint> _tracked;
     int _segmentStartFrame = -1;
     bool _fight = false;
     Vector3 _stopPosition{0.0f};
     float _stopFraction = 0.0f;
     bool _won = false;
+    bool _lost = false;
 };
 
 }  // namespace daub

@@ -91,8 +91,9 @@ public:
         if (!frame.keys.insert(k).second) {
             const std::string where = frame.path + KeyStep(k);
             if (!_duplicates) {
-                _error = {"the key \"" + std::string(k) + "\" appears twice in one object (expected each key once)",
-                          where};
+                _error = {
+                    "the key \"" + std::string(k) + "\" appears twice in one object (expected each key once)",
+                    where};
                 return false;
             }
             _duplicates->push_back(where);
@@ -118,15 +119,15 @@ public:
     bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
         std::string message = ex.what();
         const bool syntax = message.rfind("[json.exception.parse_error.", 0) == 0;
-        if (auto close = message.find("] "); message.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        if (auto close = message.find("] ");
+            message.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
             message.erase(0, close + 2);
         if (syntax) {
             _error = {message, {}};  // the library's text already has the line and column
         } else {
             // The place where the offending token starts.
             const std::size_t start = position >= token.size() ? position - token.size() : 0;
-            _error = {"parse error at " + Place(_text, start) + ": " + message,
-                      PathHere()};
+            _error = {"parse error at " + Place(_text, start) + ": " + message, PathHere()};
         }
         return _dom.parse_error(position, token, ex);
     }
@@ -149,8 +150,8 @@ private:
     bool TooDeep() {
         if (_frames.size() < kMaxDepth)
             return false;
-        _error = {"the document nests deeper than " + std::to_string(kMaxDepth) + " levels (expected at most " +
-                      std::to_string(kMaxDepth) + ")",
+        _error = {"the document nests deeper than " + std::to_string(kMaxDepth) +
+                      " levels (expected at most " + std::to_string(kMaxDepth) + ")",
                   PathHere()};
         return true;
     }
@@ -181,7 +182,8 @@ private:
 // Parses `text` into `out`. With `duplicates` null a key written twice in one object is an error; otherwise
 // its JSON path is appended there and the last value is kept. False with `error` on any fault.
 template <class BasicJson>
-bool Parse(std::string_view text, BasicJson& out, ParseError& error, std::vector<std::string>* duplicates = nullptr) {
+bool Parse(std::string_view text, BasicJson& out, ParseError& error,
+           std::vector<std::string>* duplicates = nullptr) {
     out = BasicJson();
     detail::StrictSax<BasicJson> sax(text, out, duplicates);
     const bool ok = BasicJson::sax_parse(text.begin(), text.end(), &sax);
@@ -190,6 +192,29 @@ bool Parse(std::string_view text, BasicJson& out, ParseError& error, std::vector
         if (error.message.empty())
             error.message = "parse error: not valid JSON";
         out = BasicJson();
+        return false;
+    }
+    return true;
+}
+
+// The text of a content file of one kind ("material", "sprite") as a JSON object whose "kind" is `kind`.
+// False with `error` naming the place: "$: ..." for text that is no JSON object, `$.kind: expected "<kind>"`
+// for another kind or none. The kind is compared as JSON, so one that is no string is a wrong kind, not an
+// exception.
+template <class BasicJson>
+bool ParseKindOfFile(std::string_view text, std::string_view kind, BasicJson& root, std::string& error) {
+    ParseError parseError;
+    if (!Parse(text, root, parseError)) {
+        error = parseError.path.empty() ? "$: " + parseError.message + " (expected a JSON object)"
+                                        : parseError.path + ": " + parseError.message;
+        return false;
+    }
+    if (!root.is_object()) {
+        error = "$: expected a JSON object";
+        return false;
+    }
+    if (const auto found = root.find("kind"); found == root.end() || *found != BasicJson(std::string(kind))) {
+        error = "$.kind: expected \"" + std::string(kind) + "\"";
         return false;
     }
     return true;

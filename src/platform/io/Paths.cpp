@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/io/Files.h"
+
 namespace daub {
 
 namespace {
@@ -107,6 +109,12 @@ std::filesystem::path Paths::UserDataFolder() {
     if (const auto home = Env("HOME"); !home.empty())
         return std::filesystem::path(home) / ".local" / "share" / "daub";
     return std::filesystem::current_path() / ".daub";
+}
+
+bool Paths::ReadContent(std::string_view relative, std::string& text, std::string& error) {
+    std::filesystem::path file;
+    return ResolveContent(relative, file, error) &&
+           Files::ReadAll(file, text, error) == Files::ReadResult::Ok;
 }
 
 }  // namespace daub

@@ -16,6 +16,8 @@ public:
     // paths and paths that lead outside the root, lexically or through a symbolic link; `error` then names
     // the path and `out` is cleared. The file itself need not exist.
     static bool ResolveContent(std::string_view relative, std::filesystem::path& out, std::string& error);
+    // The whole of a content file (resolved as above, read as Files::ReadAll reads); false with `error`.
+    static bool ReadContent(std::string_view relative, std::string& text, std::string& error);
 
     // $DAUB_DATA_DIR, else $XDG_DATA_HOME/daub (if absolute), else $HOME/.local/share/daub,
     // else <current directory>/.daub.

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/io/Files.h"
 #include "platform/io/JsonText.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Texture2D.h"
@@ -70,23 +69,13 @@ bool SetProperty(Material& m, const ShaderPropertyDecl& p, const Json& v, const 
             return true;
         }
         case ShaderPropertyKind::Texture: {
-            std::filesystem::path file;
             if (!v.is_string()) {
                 error = path + ": expected the content path of a texture";
                 return false;
             }
-            const std::string key = v.get<std::string>();
-            if (!Paths::ResolveContent(key, file, error)) {
-                error = path + ": " + error;
-                return false;
-            }
-            if (!std::filesystem::is_regular_file(file)) {
-                error = path + ": the texture " + key + " does not exist";
-                return false;
-            }
-            auto texture = Texture2D::LoadFile(file);
+            auto texture = Texture2D::LoadContent(v.get<std::string>(), error);
             if (!texture) {
-                error = path + ": the texture " + key + " is not an image";
+                error = path + ": " + error;
                 return false;
             }
             m.SetTexture(id, texture);
@@ -101,26 +90,13 @@ bool SetProperty(Material& m, const ShaderPropertyDecl& p, const Json& v, const 
 std::shared_ptr<Material> MaterialFile::Parse(std::string_view text, std::string_view name,
                                               std::string& error) {
     Json root;
-    json_text::ParseError parseError;
-    if (!json_text::Parse(text, root, parseError)) {
-        error = parseError.path.empty() ? "$: " + parseError.message + " (expected a JSON object)"
-                                        : parseError.path + ": " + parseError.message;
+    if (!json_text::ParseKindOfFile(text, "material", root, error))
         return nullptr;
-    }
-    if (!root.is_object()) {
-        error = "$: expected a JSON object";
-        return nullptr;
-    }
     for (const auto& [key, value] : root.items())
         if (key != "kind" && key != "shader" && key != "queue" && key != "properties") {
             error = "$." + key + ": unknown key (expected kind, shader, queue or properties)";
             return nullptr;
         }
-    // Compared as JSON: a kind that is no string (an array, a number) is a wrong kind, not an exception.
-    if (const auto kind = root.find("kind"); kind == root.end() || *kind != "material") {
-        error = "$.kind: expected \"material\"";
-        return nullptr;
-    }
     if (!root.contains("shader") || !root["shader"].is_string()) {
         error = "$.shader: expected the name of a shader";
         return nullptr;
@@ -167,11 +143,8 @@ std::shared_ptr<Material> MaterialFile::Parse(std::string_view text, std::string
 }
 
 std::shared_ptr<Material> MaterialFile::Load(std::string_view contentPath, std::string& error) {
-    std::filesystem::path file;
-    if (!Paths::ResolveContent(contentPath, file, error))
-        return nullptr;
     std::string text;
-    if (Files::ReadAll(file, text, error) != Files::ReadResult::Ok)
+    if (!Paths::ReadContent(contentPath, text, error))
         return nullptr;
     return Parse(text, contentPath, error);
 }

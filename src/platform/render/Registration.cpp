@@ -43,17 +43,10 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         "material", AssetNaming::Path, [](const AssetRequest& request, std::string& error) {
             return std::shared_ptr<const Material>(MaterialFile::Load(request.key, error));
         });
-    registry.AddAsset<Texture2D>("texture", AssetNaming::Path,
-                                 [](const AssetRequest& request, std::string& error) {
-                                     if (!std::filesystem::is_regular_file(request.file)) {
-                                         error = "the texture " + request.key + " does not exist";
-                                         return std::shared_ptr<const Texture2D>();
-                                     }
-                                     auto texture = Texture2D::LoadFile(request.file);
-                                     if (!texture)
-                                         error = "the texture " + request.key + " is not an image";
-                                     return std::shared_ptr<const Texture2D>(texture);
-                                 });
+    registry.AddAsset<Texture2D>(
+        "texture", AssetNaming::Path, [](const AssetRequest& request, std::string& error) {
+            return std::shared_ptr<const Texture2D>(Texture2D::LoadContent(request.key, error));
+        });
     registry.AddAsset<Shader>("shader", AssetNaming::Name,
                               [](const AssetRequest& request, std::string& error) {
                                   auto shader = Shader::Find(request.key);

@@ -42,6 +42,20 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view contentPath) {
     return LoadFile(file);
 }
 
+std::shared_ptr<Texture2D> Texture2D::LoadContent(std::string_view contentPath, std::string& error) {
+    std::filesystem::path file;
+    if (!Paths::ResolveContent(contentPath, file, error))
+        return nullptr;
+    if (!std::filesystem::is_regular_file(file)) {
+        error = "the texture " + std::string(contentPath) + " does not exist";
+        return nullptr;
+    }
+    auto texture = LoadFile(file);
+    if (!texture)
+        error = "the texture " + std::string(contentPath) + " is not an image";
+    return texture;
+}
+
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file) {
     std::string bytes, error;
     if (Files::ReadAll(file, bytes, error) != Files::ReadResult::Ok) {

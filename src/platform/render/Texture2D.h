@@ -27,6 +27,9 @@ public:
     // missing or not an image.
     static std::shared_ptr<Texture2D> Load(std::string_view contentPath);
     static std::shared_ptr<Texture2D> LoadFile(const std::filesystem::path& file);
+    // The same for content loaders that report the fault themselves: null with `error` as "the texture
+    // <path> does not exist" or "... is not an image" (or why the path was refused).
+    static std::shared_ptr<Texture2D> LoadContent(std::string_view contentPath, std::string& error);
     // Replaces size and pixels with the decoded image; false (and nothing changed) for bad data.
     bool LoadImage(std::span<const std::uint8_t> bytes);
 

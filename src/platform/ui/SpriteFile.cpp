@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/io/Files.h"
 #include "platform/io/JsonText.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Texture2D.h"
@@ -32,38 +31,12 @@ bool ReadFour(const Json& value, float out[4], std::string& what) {
     return true;
 }
 
-std::shared_ptr<Texture2D> LoadTexture(std::string_view path, std::string& error) {
-    std::filesystem::path file;
-    if (!Paths::ResolveContent(path, file, error))
-        return nullptr;
-    if (!std::filesystem::is_regular_file(file)) {
-        error = "the texture " + std::string(path) + " does not exist";
-        return nullptr;
-    }
-    auto texture = Texture2D::LoadFile(file);
-    if (!texture)
-        error = "the texture " + std::string(path) + " is not an image";
-    return texture;
-}
 }  // namespace
 
 std::shared_ptr<Sprite> SpriteFile::Parse(std::string_view text, std::string_view file, std::string& error) {
     Json root;
-    json_text::ParseError parseError;
-    if (!json_text::Parse(text, root, parseError)) {
-        error = parseError.path.empty() ? "$: " + parseError.message + " (expected a JSON object)"
-                                        : parseError.path + ": " + parseError.message;
+    if (!json_text::ParseKindOfFile(text, "sprite", root, error))
         return nullptr;
-    }
-    if (!root.is_object()) {
-        error = "$: expected a JSON object";
-        return nullptr;
-    }
-    // Compared as JSON: a kind that is no string (an array, a number) is a wrong kind, not an exception.
-    if (const auto kind = root.find("kind"); kind == root.end() || *kind != "sprite") {
-        error = "$.kind: expected \"sprite\"";
-        return nullptr;
-    }
     if (!root.contains("texture") || !root["texture"].is_string()) {
         error = "$.texture: expected the content path of a texture";
         return nullptr;
@@ -84,7 +57,7 @@ std::shared_ptr<Sprite> SpriteFile::Parse(std::string_view text, std::string_vie
         density = root["pixelsPerUnit"].get<float>();
     }
     std::string textureError;
-    auto texture = LoadTexture(root["texture"].get<std::string>(), textureError);
+    auto texture = Texture2D::LoadContent(root["texture"].get<std::string>(), textureError);
     if (!texture) {
         error = "$.texture: " + textureError;
         return nullptr;
@@ -97,18 +70,15 @@ std::shared_ptr<Sprite> SpriteFile::Parse(std::string_view text, std::string_vie
 
 std::shared_ptr<Sprite> SpriteFile::Load(std::string_view contentPath, std::string& error) {
     if (!EndsWith(contentPath, kSuffix)) {
-        auto texture = LoadTexture(contentPath, error);
+        auto texture = Texture2D::LoadContent(contentPath, error);
         if (!texture)
             return nullptr;
         auto sprite = Sprite::Create(std::move(texture));
         sprite->SetName(std::string(contentPath));
         return sprite;
     }
-    std::filesystem::path file;
-    if (!Paths::ResolveContent(contentPath, file, error))
-        return nullptr;
     std::string text;
-    if (Files::ReadAll(file, text, error) != Files::ReadResult::Ok)
+    if (!Paths::ReadContent(contentPath, text, error))
         return nullptr;
     return Parse(text, contentPath, error);
 }

@@ -1,7 +1,11 @@
 // 2D textures: PNG files, pixel access, orientation on the GPU and sampling modes.
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "RenderFixture.h"
+#include "platform/io/Paths.h"
 #include "platform/render/Texture2D.h"
 #include "testing/TempDir.h"
 
@@ -70,6 +74,37 @@ TEST_F(Texture2DTest, MissingAndBrokenFilesAndWrongPixelCountsAreErrors) {
     EXPECT_FALSE(t.SetPixels(std::vector<Color>(3)));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture2D::SetPixels: 3 colours given for 2x2 pixels"));
     EXPECT_EQ(Texture2D::Load("../outside.png"), nullptr);
+}
+
+// What content loaders (materials, sprites, texture fields) report for a texture they cannot use.
+TEST_F(Texture2DTest, ContentTexturesSayWhyTheyCannotBeUsed) {
+    TempDir dir;
+    Paths::SetContentRoot(dir.Path());
+    std::filesystem::create_directories(dir.Path() / "textures" / "folder.png");
+    std::ofstream(dir.Path() / "textures" / "text.png") << "not a png";
+    const std::vector<std::uint8_t> png = Texture2D(2, 1).EncodeToPNG();
+    std::ofstream(dir.Path() / "textures" / "good.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    for (const Case& c : {Case{"textures/none.png", "the texture textures/none.png does not exist"},
+                          Case{"textures/folder.png", "the texture textures/folder.png does not exist"},
+                          Case{"textures/text.png", "the texture textures/text.png is not an image"}}) {
+        std::string error;
+        EXPECT_EQ(Texture2D::LoadContent(c.path, error), nullptr) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_EQ(Texture2D::LoadContent("../outside.png", error), nullptr);
+    EXPECT_NE(error.find("../outside.png"), std::string::npos) << error;
+    error.clear();
+    const auto good = Texture2D::LoadContent("textures/good.png", error);
+    ASSERT_NE(good, nullptr) << error;
+    EXPECT_EQ(good->Width(), 2);
+    EXPECT_EQ(error, "");
+    Paths::SetContentRoot({});
 }
 
 }  // namespace
