@@ -17,13 +17,13 @@ trap 'rm -rf "$out"' EXIT
 # llvmpipe on the calling thread, so that the frame's work is in the counted thread's calls.
 export LP_NUM_THREADS=0
 
-# CURVE_SIZES="1 10" counts only those sizes (the literal paint passes at 100 hits are hours under
-# callgrind).
+# CURVE_SIZES="1 10" counts only those sizes.
 sizes() {
     [ -n "${CURVE_SIZES:-}" ] && { echo "$CURVE_SIZES"; return; }
     case $1 in
     particles) echo 1000 10000 50000 ;; animators) echo 10 100 1000 ;; characters) echo 5 20 80 ;;
-    ui) echo 100 1000 5000 ;; scene_load) echo 1 10 100 ;; paint) echo 1 10 100 ;;
+    ui) echo 100 1000 5000 ;; scene_load) echo 1 10 100 ;;
+    paint) echo 1 10 ;;  # the literal passes at 100 hits are hours under callgrind (CURVE_SIZES=100)
     esac
 }
 # Repetitions counted per size: a scene load's count moves by about 1 % with the heap's state.
