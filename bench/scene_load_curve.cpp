@@ -99,8 +99,11 @@ Vector3 Vec(const json& v, const Vector3& otherwise) {
     return v.is_array() ? Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()) : otherwise;
 }
 
+// The copies wake once all are placed, as the loader's do: a body that joined the physics world where its
+// template stands, and was moved after, would be found overlapping every copy that joined before it.
 inline __attribute__((always_inline)) bool LoadDirect(Level& level, Transform& parent) {
     const json scene = json::parse(level.text);
+    parent.GetGameObject().SetActive(false);
     for (const json& object : scene["objects"]) {
         GameObject* original = level.templates[object["prefab"].get<std::string>()];
         if (!original)
@@ -111,6 +114,7 @@ inline __attribute__((always_inline)) bool LoadDirect(Level& level, Transform& p
         copy.GetTransform().SetLocalRotation(
             Quat::Euler(Vec(transform.value("rotation", json()), Vector3(0.0f))));
     }
+    parent.GetGameObject().SetActive(true);
     return true;
 }
 

@@ -61,6 +61,7 @@ curves=(
   "characters characters_curve BM_EngineCharacters BM_DirectCharacters skinned_characters real_time"
   "ui ui_curve BM_EngineUi BM_DirectUi ui_elements cpu_time"
   "scene_load scene_load_curve BM_EngineSceneLoad BM_DirectSceneLoad copies_of_level_1_props cpu_time"
+  "paint paint_curve BM_EnginePaint BM_DirectPaint paint_hits_per_frame real_time"
 )
 
 table=$results/curves.md

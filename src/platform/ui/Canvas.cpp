@@ -17,15 +17,20 @@ namespace {
 void Collect(const GameObject& object, std::vector<Graphic*>& out) {
     if (!object.ActiveInHierarchy())
         return;
+    const std::size_t first = out.size();
     for (const auto& component : object.Components()) {
-        if (auto* canvas = detail::ComponentAs<const Canvas>(component.get()); canvas && !canvas->Enabled())
-            return;  // a switched-off canvas hides what it holds
-    }
-    for (const auto& component : object.Components()) {
-        // Every widget has its transform and rectangle: known by their exact types, they skip the cast.
+        // Every widget has its transform and rectangle, and a canvas is no graphic: known by their exact
+        // types, they skip the cast (which compares type names all the way up the hierarchy).
         Component* c = component.get();
         if (detail::ComponentAs<Transform>(c) || detail::ComponentAs<RectTransform>(c))
             continue;
+        if (auto* canvas = detail::ComponentAs<Canvas>(c)) {
+            if (!canvas->Enabled()) {
+                out.resize(first);  // a switched-off canvas hides what it holds, its own graphics too
+                return;
+            }
+            continue;
+        }
         if (auto* graphic = dynamic_cast<Graphic*>(c); graphic && graphic->Enabled())
             out.push_back(graphic);
     }
@@ -83,11 +88,15 @@ RectTransform& Canvas::GetRect() const {
 }
 
 void Canvas::UpdateLayout() {
-    RectTransform& rect = GetRect();
     if (!IsRootCanvas()) {
-        rect.ApplyLayout();
+        GetRect().ApplyLayout();
         return;
     }
+    FitToScreen();
+}
+
+void Canvas::FitToScreen() {
+    RectTransform& rect = GetRect();
     const float scale = ScaleFactor();
     const Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     Transform& transform = GetTransform();

@@ -41,6 +41,8 @@ public:
 
     // Fits a root canvas to the screen and lays out every rectangle below it.
     void UpdateLayout();
+    // UpdateLayout for a canvas known to be a root (the interface system's list of roots).
+    void FitToScreen();
     // The enabled graphics of the active objects below, in draw order.
     void CollectGraphics(std::vector<Graphic*>& out) const;
     // Lays out every enabled canvas now (after a change of the screen size, say).

@@ -37,7 +37,7 @@ void UiDrawList::Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const
     const int count = static_cast<int>(mesh.indices.size());
     // The latest batch of this source that nothing drawn since overlaps.
     int join = -1;
-    for (int b = static_cast<int>(batches.size()) - 1; b >= 0; --b) {
+    for (int b = static_cast<int>(_usedBatches) - 1; b >= 0; --b) {
         const UiBatch& batch = batches[static_cast<std::size_t>(b)];
         if (batch.source == source) {
             join = b;
@@ -47,11 +47,18 @@ void UiDrawList::Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const
             break;
     }
     if (join < 0) {
-        join = static_cast<int>(batches.size());
-        batches.push_back({source, 0, 0, lo, hi});
-        if (_usedRuns == _runs.size())
+        join = static_cast<int>(_usedBatches);
+        if (_usedBatches == batches.size())
+            batches.emplace_back();
+        UiBatch& fresh = batches[_usedBatches];
+        fresh.source = source;
+        fresh.indexStart = 0;
+        fresh.indexCount = 0;
+        fresh.min = lo;
+        fresh.max = hi;
+        if (_usedBatches == _runs.size())
             _runs.emplace_back();
-        _runs[_usedRuns++].clear();
+        _runs[_usedBatches++].clear();
     }
     UiBatch& batch = batches[static_cast<std::size_t>(join)];
     std::vector<std::uint32_t>& run = _runs[static_cast<std::size_t>(join)];
@@ -63,6 +70,7 @@ void UiDrawList::Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const
 }
 
 void UiDrawList::Finish() {
+    batches.resize(_usedBatches);
     indices.clear();
     for (std::size_t b = 0; b < batches.size(); ++b) {
         batches[b].indexStart = static_cast<int>(indices.size());

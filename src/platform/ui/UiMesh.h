@@ -56,11 +56,12 @@ struct UiDrawList {
     std::vector<std::uint32_t> indices;
     std::vector<UiBatch> batches;
 
+    // Batch objects are kept and refilled in place (a steady frame makes and destroys none); Finish trims
+    // `batches` to this frame's.
     void Clear() {
         vertices.clear();
         indices.clear();
-        batches.clear();
-        _usedRuns = 0;
+        _usedBatches = 0;
         _atlasRanges.clear();
         _atlasFonts.clear();
     }
@@ -69,14 +70,15 @@ struct UiDrawList {
     // that alternate between a few textures still draw in a few batches.
     void Append(const UiMesh& mesh, const Matrix4x4& localToWorld, const UiTextureSource& source);
     // Joins the batches' indices into `indices` (each batch's start set) and turns glyph atlas pixels into
-    // texture coordinates by each atlas's final size. `indices` and the starts are valid after it only.
+    // texture coordinates by each atlas's final size. `batches`, `indices` and the starts are valid after
+    // it only.
     void Finish();
 
 private:
     // Each batch's indices while the list is built: a widget joining an earlier batch adds to that batch's
     // run instead of being inserted amid the indices of every later batch. Runs keep their memory.
     std::vector<std::vector<std::uint32_t>> _runs;
-    std::size_t _usedRuns = 0;
+    std::size_t _usedBatches = 0;                   // of `batches` and `_runs`, while the list is built
     std::vector<std::pair<int, int>> _atlasRanges;  // vertex ranges still in atlas pixels
     std::vector<std::shared_ptr<Font>> _atlasFonts;
 };

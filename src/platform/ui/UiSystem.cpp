@@ -50,7 +50,7 @@ const std::vector<Canvas*>& UiSystem::RootCanvases() const {
 
 void UiSystem::UpdateLayout() {
     for (Canvas* canvas : RootCanvases())
-        canvas->UpdateLayout();
+        canvas->FitToScreen();
 }
 
 Graphic* UiSystem::Raycast(const Vector2& screenPoint) const {
@@ -78,8 +78,11 @@ bool UiSystem::ClaimsPress(const Vector2& screenPoint) const {
 
 void UiSystem::BuildDrawList(UiDrawList& out) {
     out.Clear();
-    UpdateLayout();
-    for (Canvas* canvas : RootCanvases()) {
+    // One search for the canvases serves the layout and the gathering.
+    const std::vector<Canvas*>& roots = RootCanvases();
+    for (Canvas* canvas : roots)
+        canvas->FitToScreen();
+    for (Canvas* canvas : roots) {
         _graphics.clear();
         canvas->CollectGraphics(_graphics);
         for (Graphic* graphic : _graphics)

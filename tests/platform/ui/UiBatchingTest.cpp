@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/render/Texture2D.h"
@@ -91,6 +92,45 @@ TEST(UiBatchingTest, AlternatingWidgetsFillTheirBatchesInOrderAndAReusedListStar
     }
 }
 
+// A list reused for a frame with fewer batches holds only that frame's, and one with more again
+// starts each batch afresh: its own source, start and count, whatever the batch in that place held.
+TEST(UiBatchingTest, AReusedListHoldsOnlyThisFramesBatchesWhenTheirNumberChanges) {
+    const UiTextureSource a{std::make_shared<Texture2D>(2, 2), nullptr};
+    const UiTextureSource b{std::make_shared<Texture2D>(2, 2), nullptr};
+    const Matrix4x4 at(1.0f);
+    UiDrawList list;
+    // Three stacked widgets, each over the one before: A, B, A make three batches.
+    auto stacked = [&](const UiTextureSource& first, const UiTextureSource& second) {
+        list.Clear();
+        list.Append(Quad({10, 10}, {60, 60}), at, first);
+        list.Append(Quad({20, 20}, {70, 70}), at, second);
+        list.Append(Quad({30, 30}, {80, 80}), at, first);
+        list.Finish();
+    };
+    stacked(a, b);
+    ASSERT_EQ(list.batches.size(), 3u);
+    list.Clear();
+    list.Append(Quad({100, 100}, {120, 120}), at, b);
+    list.Finish();
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.batches[0].source, b);
+    EXPECT_EQ(list.batches[0].indexStart, 0);
+    EXPECT_EQ(list.batches[0].indexCount, 6);
+    EXPECT_EQ(list.indices.size(), 6u);
+    EXPECT_EQ((list.batches[0].min), Vector2(100, 100));
+    stacked(b, a);
+    ASSERT_EQ(list.batches.size(), 3u);
+    const UiTextureSource expected[] = {b, a, b};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.batches[i].source, expected[i]);
+        EXPECT_EQ(list.batches[i].indexStart, static_cast<int>(6 * i));
+        EXPECT_EQ(list.batches[i].indexCount, 6);
+        EXPECT_EQ(list.batches[i].min, Vector2(10.0f + 10.0f * static_cast<float>(i)));
+        EXPECT_EQ(list.batches[i].max, Vector2(60.0f + 10.0f * static_cast<float>(i)));
+    }
+}
+
 // Counts how often the widget is asked for its geometry.
 class CountingImage : public Graphic {
 public:
@@ -113,6 +153,30 @@ protected:
     }
     UiDrawList list;
 };
+
+// A switched-off canvas below another hides the graphics on its own object (whatever their order among
+// its components) and everything below it; switched on again, they draw in hierarchy order.
+TEST_F(UiMeshCacheTest, ASwitchedOffCanvasHidesItsOwnGraphicsAndThoseBelow) {
+    Canvas& root = MakeCanvas();
+    Image& backdrop = root.GetGameObject().AddComponent<Image>();
+    RectTransform& panel = RectTransform::Create("Panel", &root.GetTransform());
+    Image& panelImage = panel.GetGameObject().AddComponent<Image>();  // before the panel's canvas
+    Canvas& inner = panel.GetGameObject().AddComponent<Canvas>();
+    Image& icon = Box("Icon", panel.GetTransform(), Vector2(0.0f), Vector2(20.0f));
+    Image& after = Box("After", root.GetTransform(), Vector2(0.0f), Vector2(20.0f));
+    std::vector<Graphic*> drawn;
+    root.CollectGraphics(drawn);
+    EXPECT_EQ(drawn, (std::vector<Graphic*>{&backdrop, &panelImage, &icon, &after}));
+    inner.SetEnabled(false);
+    drawn.clear();
+    root.CollectGraphics(drawn);
+    EXPECT_EQ(drawn, (std::vector<Graphic*>{&backdrop, &after}));
+    Frame();
+    EXPECT_EQ(list.indices.size(), 12u) << "the backdrop and the last box only";
+    inner.SetEnabled(true);
+    Frame();
+    EXPECT_EQ(list.indices.size(), 24u);
+}
 
 TEST_F(UiMeshCacheTest, AStillWidgetKeepsItsMeshAndAChangedOneIsFilledAgain) {
     Canvas& canvas = MakeCanvas();
