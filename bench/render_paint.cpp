@@ -269,7 +269,10 @@ void BM_PaintPaths(benchmark::State& state) {
         return;
     }
     Graphics::PrewarmShaders();
-    constexpr int kHits = 1000, kMaterials = 2;
+    // DAUB_BENCH_HITS runs fewer hits for a quick look.
+    const int kHits =
+        std::getenv("DAUB_BENCH_HITS") ? std::max(std::atoi(std::getenv("DAUB_BENCH_HITS")), 1) : 1000;
+    constexpr int kMaterials = 2;
     double literal = 0, culled = 0, frame50 = 0, sync = 0;
     std::int64_t texturesHit = 0;
     for (auto _ : state) {

@@ -1,7 +1,7 @@
 // Texture-space painting: every vertex goes to its texture coordinate, so each covered texel
 // knows its surface point. "_PrepareUV" 1 marks the covered texels (the UV islands); 0 adds a
 // brush stroke to the previous paint, read texel for texel from "_MainTex". The second pass adds
-// up to 16 strokes in order, rounding to 8 bits between them exactly as a write and a read would.
+// many strokes in order, rounding to 8 bits between them exactly as a write and a read would.
 // The mask keeps premultiplied paint: rgb is colour times coverage, a the coverage.
 @shader Daub/TexturePaint
 @property _PrepareUV float 0
@@ -11,7 +11,7 @@
 @property _Hardness float 1
 @property _Strength float 1
 @property _MainTex texture clear
-@property _StrokeCount float 0
+@property _StrokeTiles texture black
 @cull Off
 @ztest Always
 @zwrite Off
@@ -69,7 +69,7 @@ void main() {
     o_Color = paint;
 }
 
-@pass PaintStrokes
+@pass PaintTiles
 @vertex
 out vec3 v_World;
 void main() {
@@ -77,32 +77,37 @@ void main() {
     gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment
-uniform float _StrokeCount;
-// Per stroke: centre and radius; hardness and strength; colour.
-uniform vec4 _StrokeSpheres[16];
-uniform vec4 _StrokeBrushes[16];
-uniform vec4 _StrokeColors[16];
+// "_StrokeTiles", 64 texels wide: rows 0-63 hold per 16x16-texel tile of the target the start and the
+// length of its run in the stroke list (r, g); rows 64-66 a stroke a column: centre and radius;
+// hardness and strength; colour. The list follows from row 67, four stroke numbers to a texel. A
+// tile's run names, in call order, every stroke that reaches a triangle overlapping the tile, so a
+// texel weighs only the few strokes that can change it.
+uniform sampler2D _StrokeTiles;
 uniform sampler2D _MainTex;
 in vec3 v_World;
 out vec4 o_Color;
 void main() {
-    vec4 paint = Stored(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
-    int count = int(_StrokeCount);
-    for (int i = 0; i < 16; ++i) {
-        if (i >= count)
-            break;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 paint = Stored(texelFetch(_MainTex, p, 0));
+    vec4 run = texelFetch(_StrokeTiles, p >> 4, 0);
+    int start = int(run.r);
+    int count = int(run.g);
+    for (int i = 0; i < count; ++i) {
+        int j = start + i;
+        int s = int(texelFetch(_StrokeTiles, ivec2((j >> 2) & 63, 67 + (j >> 8)), 0)[j & 3]);
+        vec4 sphere = texelFetch(_StrokeTiles, ivec2(s, 64), 0);
+        vec4 brush = texelFetch(_StrokeTiles, ivec2(s, 65), 0);
         vec4 next = paint;
-        if (ApplyStroke(next, v_World, _StrokeSpheres[i].xyz, _StrokeSpheres[i].w, _StrokeBrushes[i].x,
-                        _StrokeBrushes[i].y, _StrokeColors[i].rgb))
+        if (ApplyStroke(next, v_World, sphere.xyz, sphere.w, brush.x, brush.y,
+                        texelFetch(_StrokeTiles, ivec2(s, 66), 0).rgb))
             paint = Stored(next);
     }
     o_Color = paint;
 }
 
-// An exact copy of "_MainTex", texel for texel, over rectangles whose corners come in clip space.
-@pass CopyRects
+@pass CopyTriangles
 @vertex
-void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }
+void main() { gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0); }
 @fragment
 uniform sampler2D _MainTex;
 out vec4 o_Color;

@@ -11,6 +11,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture2D.h"
 
 namespace daub {
 
@@ -24,40 +25,158 @@ PaintingManager::PaintingManager()
       _textureID(Shader::PropertyToID("_MainTex")),
       _uvOffsetID(Shader::PropertyToID("_OffsetUV")),
       _uvIslandsID(Shader::PropertyToID("_UVIslands")),
-      _strokeCountID(Shader::PropertyToID("_StrokeCount")),
-      _strokeSpheresID(Shader::PropertyToID("_StrokeSpheres")),
-      _strokeBrushesID(Shader::PropertyToID("_StrokeBrushes")),
-      _strokeColorsID(Shader::PropertyToID("_StrokeColors")) {}
+      _strokeTilesID(Shader::PropertyToID("_StrokeTiles")) {}
 
 namespace {
-// Every texel of a pass weighs every stroke of it, so scattered strokes cost more in bigger passes;
-// four to a pass was the cheapest for 50 hits over an enemy (the shader takes up to 16).
-constexpr int kStrokesPerPass = 4;
-constexpr int kPaintPass = 0, kStrokesPass = 1, kCopyRectsPass = 2;
-constexpr int kExtendRectsPass = 1;
+// The paint shader's tile texture, 64 texels wide: 64 rows of tiles, three rows of stroke data (a
+// stroke a column) and the list, four stroke numbers a texel; a pass takes at most 64 strokes.
+constexpr int kMaxStrokes = 64, kStrokeRows = 3;
+constexpr int kTileShift = 4, kTile = 1 << kTileShift, kTiles = Paintable::TEXTURE_SIZE / kTile;
+constexpr int kListPerRow = kTiles * 4, kMaxListRows = 128;
+// A pass ends before a stroke that could overflow its list (one stroke lists each tile once at most).
+constexpr std::size_t kListRoom = static_cast<std::size_t>(kListPerRow * kMaxListRows - kTiles * kTiles);
+constexpr int kPaintPass = 0, kTilesPass = 1, kCopyTrianglesPass = 2;
+constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
+static_assert(kTiles == 64, "the paint shader reads 64 tiles a row");
+}  // namespace
 
-// Quads over the rectangles (texels of a square texture of `size`), corners in clip space.
-void RectQuads(Mesh& mesh, const std::vector<RectInt>& rects, int margin, int size) {
+// What one default pass of a material draws: the strokes, the triangles any of them reaches, each
+// tile's run of strokes and the tiles the extension covers. Kept between flushes to reuse the memory.
+struct PaintingManager::PassPlan {
+    WorldTriangles placed;
+    std::vector<std::uint32_t> reached;
+    std::vector<std::uint8_t> seen;                               // per triangle of the sub-mesh
+    std::vector<int> tileStamp;                                   // the last stroke that listed each tile
+    std::vector<std::uint8_t> extendTile;                         // per tile
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> entries;  // (tile, stroke) in stroke order
+    std::vector<Vector4> spheres, brushes, colors;
+    std::vector<int> runStart, runCount;
+    std::vector<Color> texels;
+    std::shared_ptr<Texture2D> tiles;
+    int stamp = 0;
+
+    int Strokes() const { return static_cast<int>(spheres.size()); }
+    void Reset(std::size_t triangles) {
+        seen.assign(triangles, 0);
+        tileStamp.assign(static_cast<std::size_t>(kTiles * kTiles), -1);
+        extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
+        entries.clear();
+        spheres.clear();
+        brushes.clear();
+        colors.clear();
+    }
+    void Add(const Vector3& pos, float radius, float hardness, float strength, const Color& color,
+             int reach) {
+        const auto stroke = static_cast<std::uint8_t>(spheres.size());
+        const int s = ++stamp;
+        for (const std::uint32_t t : reached) {
+            seen[t] = 1;
+            const RectInt& r = placed.texels[t];
+            if (r.width <= 0 || r.height <= 0)
+                continue;
+            for (int y = r.y >> kTileShift; y <= (r.y + r.height - 1) >> kTileShift; ++y)
+                for (int x = r.x >> kTileShift; x <= (r.x + r.width - 1) >> kTileShift; ++x) {
+                    int& mark = tileStamp[static_cast<std::size_t>(y * kTiles + x)];
+                    if (mark != s)
+                        entries.emplace_back(static_cast<std::uint16_t>(y * kTiles + x), stroke);
+                    mark = s;
+                }
+            // An extend texel reads the mask up to the reach away.
+            const RectInt g = GrowRect(r, reach, Paintable::TEXTURE_SIZE);
+            for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
+                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x)
+                    extendTile[static_cast<std::size_t>(y * kTiles + x)] = 1;
+        }
+        spheres.emplace_back(pos, radius);
+        brushes.emplace_back(hardness, strength, 0.0f, 0.0f);
+        colors.push_back(color.ToVector4());
+    }
+    std::shared_ptr<Texture2D>& Texture() {
+        if (!tiles) {
+            tiles = std::make_shared<Texture2D>(kTiles, kTiles + kStrokeRows + kMaxListRows,
+                                                TextureFormat::RGBAFloat);
+            tiles->SetFilter(FilterMode::Point);
+            tiles->SetWrap(TextureWrapMode::Clamp);
+            tiles->SetName("paint stroke tiles");
+        }
+        return tiles;
+    }
+    // The tile texture of this pass: each tile's run, then the runs' stroke numbers in stroke order.
+    std::shared_ptr<Texture2D> TileTexture() {
+        runCount.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
+        for (const auto& e : entries)
+            ++runCount[e.first];
+        runStart.assign(runCount.size(), 0);
+        int at = 0;
+        for (std::size_t t = 0; t < runCount.size(); ++t) {
+            runStart[t] = at;
+            at += runCount[t];
+        }
+        const int rows = kMaxListRows;
+        std::shared_ptr<Texture2D>& texture = Texture();
+        texels.assign(static_cast<std::size_t>(kTiles * (kTiles + kStrokeRows + rows)), Color::Clear());
+        for (std::size_t t = 0; t < runCount.size(); ++t)
+            texels[t] = Color(static_cast<float>(runStart[t]), static_cast<float>(runCount[t]), 0.0f, 0.0f);
+        for (std::size_t i = 0; i < spheres.size(); ++i) {
+            const std::size_t column = static_cast<std::size_t>(kTiles * kTiles) + i;
+            texels[column] = Color(spheres[i].x, spheres[i].y, spheres[i].z, spheres[i].w);
+            texels[column + kTiles] = Color(brushes[i].x, brushes[i].y, brushes[i].z, brushes[i].w);
+            texels[column + 2 * kTiles] = Color(colors[i].x, colors[i].y, colors[i].z, colors[i].w);
+        }
+        // Entries in stroke order land in each tile's run in stroke order.
+        std::vector<int>& next = runStart;
+        for (const auto& e : entries) {
+            const int j = next[e.first]++;
+            Color& c = texels[static_cast<std::size_t>(kTiles * (kTiles + kStrokeRows) + (j >> 2))];
+            const float stroke = static_cast<float>(e.second);
+            switch (j & 3) {
+                case 0:
+                    c.r = stroke;
+                    break;
+                case 1:
+                    c.g = stroke;
+                    break;
+                case 2:
+                    c.b = stroke;
+                    break;
+                default:
+                    c.a = stroke;
+                    break;
+            }
+        }
+        texture->SetPixels(texels);
+        texture->Apply(false);
+        return texture;
+    }
+};
+
+// Quads over the marked tiles, a run of neighbours in a row to a quad, corners in clip space.
+void TileQuads(Mesh& mesh, const std::vector<std::uint8_t>& marked) {
     std::vector<Vector3> corners;
     std::vector<std::uint32_t> indices;
-    const float s = static_cast<float>(size);
-    for (const RectInt& r : rects) {
-        const RectInt g = GrowRect(r, margin, size);
-        if (g.width <= 0 || g.height <= 0)
-            continue;
-        const float x0 = static_cast<float>(g.x) / s * 2.0f - 1.0f,
-                    y0 = static_cast<float>(g.y) / s * 2.0f - 1.0f;
-        const float x1 = static_cast<float>(g.x + g.width) / s * 2.0f - 1.0f;
-        const float y1 = static_cast<float>(g.y + g.height) / s * 2.0f - 1.0f;
-        const auto base = static_cast<std::uint32_t>(corners.size());
-        corners.insert(corners.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
+    const float scale = 2.0f / static_cast<float>(kTiles);
+    for (int y = 0; y < kTiles; ++y)
+        for (int x = 0; x < kTiles;) {
+            if (!marked[static_cast<std::size_t>(y * kTiles + x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < kTiles && marked[static_cast<std::size_t>(y * kTiles + end)])
+                ++end;
+            const float x0 = static_cast<float>(x) * scale - 1.0f,
+                        x1 = static_cast<float>(end) * scale - 1.0f;
+            const float y0 = static_cast<float>(y) * scale - 1.0f,
+                        y1 = static_cast<float>(y + 1) * scale - 1.0f;
+            const auto base = static_cast<std::uint32_t>(corners.size());
+            corners.insert(corners.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            x = end;
+        }
     mesh.Clear();
     mesh.SetVertices(std::move(corners));
     mesh.SetTriangles(std::move(indices), 0, false);
 }
-}  // namespace
 
 void PaintingManager::Awake() {
     s_instance = this;
@@ -72,8 +191,10 @@ void PaintingManager::Awake() {
     *_triangles = std::make_shared<std::vector<std::uint32_t>>();
     *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
     *_copyMaterial = std::make_shared<Material>(_texturePaint);
-    *_copyRects = std::make_shared<Mesh>();
     *_extendRects = std::make_shared<Mesh>();
+    *_plan = std::make_shared<PassPlan>();
+    // The painter's one working texture is made with it, not with a paintable's first hit.
+    (*_plan)->Texture()->GpuTexture();
 }
 
 void PaintingManager::OnDestroy() {
@@ -108,9 +229,37 @@ void PaintingManager::PrepareIslands(Paintable& paintable, int index) {
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
     (*_paintMaterial)->SetFloat(_prepareUVID, 1.0f);
     cmd.SetRenderTarget(RenderTargetIdentifier(islands));
-    cmd.DrawRenderer(*renderer, *_paintMaterial, index, 0);
+    cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
     Run();
     paintable.MarkIslandsReady(index, true);
+}
+
+// The islands drawn into the support texture, and from them the UV-island texture with the step to
+// the nearest island texel beside each island (the islands themselves read as before); the support
+// then gets the mask's texels back (blank ones when the textures are new).
+void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh) {
+    Renderer* renderer = paintable.GetRenderer();
+    auto islands = paintable.GetUVIslands(index);
+    if (!renderer || !islands)
+        return;
+    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
+    CommandBuffer& cmd = **_command;
+    cmd.SetRenderTarget(mask);
+    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
+    cmd.SetRenderTarget(support);
+    cmd.ClearRenderTarget(false, true, Color::Clear());
+    (*_paintMaterial)->SetFloat(_prepareUVID, 1.0f);
+    cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
+    cmd.SetRenderTarget(RenderTargetIdentifier(islands));
+    cmd.Blit(support, RenderTargetIdentifier(islands), *_extendMaterial, kNearestPass);
+    cmd.SetRenderTarget(support);
+    if (fresh)
+        cmd.ClearRenderTarget(false, true, Color::Clear());
+    else
+        cmd.Blit(mask, support);
+    Run();
+    paintable.MarkIslandsReady(index, true);
+    paintable.MarkNearestReady(index, true);
 }
 
 void PaintingManager::SetStrokeValues(Paintable& paintable, int index, const Vector3& pos, float radius,
@@ -180,17 +329,10 @@ void PaintingManager::Flush() {
                 materials = std::max(materials, s.matAmount);
         for (int i = 0; i < materials; ++i) {
             batch.clear();
-            for (const PendingStroke& s : strokes) {
-                if (s.paintable.Get() != paintable || s.matAmount <= i)
-                    continue;
-                batch.push_back(&s);
-                if (static_cast<int>(batch.size()) == kStrokesPerPass) {
-                    PaintBatch(*paintable, i, batch);
-                    batch.clear();
-                }
-            }
-            if (!batch.empty())
-                PaintBatch(*paintable, i, batch);
+            for (const PendingStroke& s : strokes)
+                if (s.paintable.Get() == paintable && s.matAmount > i)
+                    batch.push_back(&s);
+            PaintMaterial(*paintable, i, batch);
         }
     }
 }
@@ -207,80 +349,79 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
     cmd.SetRenderTarget(support);
     cmd.Blit(mask, support);
     cmd.SetRenderTarget(extend);
-    cmd.Blit(mask, extend, *_extendMaterial);
+    cmd.Blit(mask, extend, *_extendMaterial, kExtendPass);
     Run();
 }
 
-// The strokes in one pass over the triangles any of them reaches; the copy and the extension touch
-// only the texels those triangles cover (plus the extension's reach).
-void PaintingManager::PaintBatch(Paintable& paintable, int index,
-                                 const std::vector<const PendingStroke*>& strokes) {
+// A material's strokes in as few passes as the stroke and list room allow, each over the triangles
+// its strokes reach, in the pose at the flush.
+void PaintingManager::PaintMaterial(Paintable& paintable, int index,
+                                    const std::vector<const PendingStroke*>& strokes) {
     Renderer* renderer = paintable.GetRenderer();
     const Mesh* mesh = nullptr;
     const std::vector<Vector3>* positions = nullptr;
     Matrix4x4 toWorld(1.0f);
     if (!renderer || !renderer->DrawnVertices(mesh, positions, toWorld) || index >= mesh->SubMeshCount())
         return;
-    const std::vector<std::uint32_t>& all = mesh->Triangles(index);
-    std::vector<std::uint8_t>& seen = *_triangleSeen;
-    seen.assign(all.size() / 3, 0);
-    std::vector<std::uint32_t>& found = *_strokeTriangles;
-    std::vector<RectInt> rects;
-    std::vector<Vector4> spheres, brushes, colors;
+    PassPlan& plan = **_plan;
+    PlaceTriangles(*mesh, index, *positions, toWorld, Paintable::TEXTURE_SIZE, plan.placed);
+    plan.Reset(plan.placed.Count());
+    const int reach = ExtendReach(paintable.ExtendsIslandOffset());
     for (const PendingStroke* s : strokes) {
-        found.clear();
-        const RectInt r = CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius,
-                                        Paintable::TEXTURE_SIZE, found, &seen);
-        if (r.width <= 0 || r.height <= 0)
+        plan.reached.clear();
+        ReachingTriangles(plan.placed, s->pos, s->radius, plan.reached);
+        if (plan.reached.empty())
             continue;  // reaches nothing of this material
-        rects.push_back(r);
-        spheres.emplace_back(s->pos, s->radius);
-        brushes.emplace_back(s->hardness, s->strength, 0.0f, 0.0f);
-        colors.push_back(s->color.ToVector4());
+        if (plan.Strokes() == kMaxStrokes || plan.entries.size() > kListRoom) {
+            RunPass(paintable, index, plan);
+            plan.Reset(plan.placed.Count());
+        }
+        plan.Add(s->pos, s->radius, s->hardness, s->strength, s->color, reach);
     }
-    if (spheres.empty())
+    if (plan.Strokes() > 0)
+        RunPass(paintable, index, plan);
+}
+
+void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
+    Renderer* renderer = paintable.GetRenderer();
+    const Mesh* mesh = nullptr;
+    const std::vector<Vector3>* positions = nullptr;
+    Matrix4x4 toWorld(1.0f);
+    if (!renderer || !renderer->DrawnVertices(mesh, positions, toWorld) || index >= mesh->SubMeshCount())
+        return;
+    const bool fresh = !paintable.GetMask(index);
+    if (fresh)
+        paintable.CreateTextures(index);
+    if (!paintable.NearestReady(index))
+        PrepareNearest(paintable, index, fresh);
+    if (!paintable.GetMask(index))
         return;
     // The triangles in the sub-mesh's own order.
+    const std::vector<std::uint32_t>& all = mesh->Triangles(index);
     std::vector<std::uint32_t>& triangles = **_triangles;
     triangles.clear();
-    for (std::size_t t = 0; t < seen.size(); ++t)
-        if (seen[t])
+    for (std::size_t t = 0; t < plan.seen.size(); ++t)
+        if (plan.seen[t])
             triangles.insert(triangles.end(), {all[t * 3], all[t * 3 + 1], all[t * 3 + 2]});
-    if (!paintable.GetMask(index))
-        paintable.CreateTextures(index);
-    if (!paintable.IslandsReady(index))
-        PrepareIslands(paintable, index);
-    if (!paintable.GetMask(index))
-        return;
+
     Material& paint = **_paintMaterial;
     paint.SetFloat(_prepareUVID, 0.0f);
-    paint.SetFloat(_strokeCountID, static_cast<float>(spheres.size()));
-    spheres.resize(kStrokesPerPass, Vector4(0.0f));
-    brushes.resize(kStrokesPerPass, Vector4(0.0f));
-    colors.resize(kStrokesPerPass, Vector4(0.0f));
-    paint.SetVectorArray(_strokeSpheresID, spheres);
-    paint.SetVectorArray(_strokeBrushesID, brushes);
-    paint.SetVectorArray(_strokeColorsID, colors);
+    paint.SetTexture(_strokeTilesID, plan.TileTexture());
     paint.SetTexture(_textureID, paintable.GetSupport(index));
-    Material& extendMaterial = **_extendMaterial;
-    extendMaterial.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
-    extendMaterial.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
-
-    // Copy and extension cover only the strokes' own rectangles: scattered strokes would make one
-    // enclosing rectangle nearly the whole texture.
-    RectQuads(**_copyRects, rects, 0, Paintable::TEXTURE_SIZE);
-    RectQuads(**_extendRects, rects, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE);
     (*_copyMaterial)->SetTexture(_textureID, paintable.GetMask(index));
-    extendMaterial.SetTexture(_textureID, paintable.GetMask(index));
-
+    Material& extend = **_extendMaterial;
+    extend.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
+    extend.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
+    extend.SetTexture(_textureID, paintable.GetMask(index));
+    TileQuads(**_extendRects, plan.extendTile);
     CommandBuffer& cmd = **_command;
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
-    cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kStrokesPass, *_triangles);
+    cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kTilesPass, *_triangles);
+    // The support keeps the mask's copy for the next pass to read: only the texels just drawn changed.
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
-    cmd.DrawMesh(*_copyRects, Matrix4x4(1.0f), *_copyMaterial, 0, kCopyRectsPass);
-    // An extend texel reads the mask up to the reach away: those around the changed texels change.
+    cmd.DrawRendererTriangles(*renderer, *_copyMaterial, index, kCopyTrianglesPass, *_triangles);
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
-    cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendRectsPass);
+    cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendNearestPass);
     Run();
     triangles.clear();
 }
