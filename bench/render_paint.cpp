@@ -1,8 +1,8 @@
 // The GPU cost of texture-space paint on the headless device. BM_PaintHitPerMaterial: one draw of a
 // sub-mesh into a 1024x1024 target and two full-target copies. BM_PaintPaths: the painter's literal
 // and default passes on the same 1,000 hits over the shipped enemy (its prefab, its two materials),
-// medians per hit (each hit flushed on its own), 50 hits in one frame (one flush), and the median
-// frame of level 1 in the same run.
+// medians per hit (each hit flushed on its own), the median of 15 frames of 50 hits each (one flush a
+// frame), and the median frame of level 1 in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -272,8 +272,8 @@ void BM_PaintPaths(benchmark::State& state) {
     // DAUB_BENCH_HITS runs fewer hits for a quick look.
     const int kHits =
         std::getenv("DAUB_BENCH_HITS") ? std::max(std::atoi(std::getenv("DAUB_BENCH_HITS")), 1) : 1000;
-    constexpr int kMaterials = 2;
-    double literal = 0, culled = 0, frame50 = 0, sync = 0;
+    constexpr int kMaterials = 2, kFrames50 = 15;
+    double literal = 0, culled = 0, frame50 = 0, submit50 = 0, sync = 0;
     std::int64_t texturesHit = 0;
     for (auto _ : state) {
         Engine engine;
@@ -307,7 +307,7 @@ void BM_PaintPaths(benchmark::State& state) {
             state.SkipWithError("the enemy's body has no two materials");
             return;
         }
-        const std::vector<Hit> hits = SurfaceHits(*literalEnemy.GetRenderer(), kHits + 50);
+        const std::vector<Hit> hits = SurfaceHits(*literalEnemy.GetRenderer(), kHits + 50 * kFrames50);
 
         std::vector<double> literalTimes, culledTimes;
         for (int i = 0; i < kHits; ++i) {
@@ -332,14 +332,22 @@ void BM_PaintPaths(benchmark::State& state) {
             syncTimes.push_back(Seconds(at));
         }
         sync = Median(syncTimes);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = kHits; i < kHits + 50; ++i) {
-            const Hit& h = hits[static_cast<std::size_t>(i)];
-            manager.Paint(culledEnemy, kMaterials, h.point + apart, h.radius, 1.0f, 1.0f, h.color);
+        // Frames of 50 fresh hits each, one flush a frame as the frame's slot runs them; the median frame.
+        std::vector<double> frameTimes, submitTimes;
+        for (int f = 0; f < kFrames50; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 50; ++i) {
+                const Hit& h = hits[static_cast<std::size_t>(kHits + f * 50 + i)];
+                manager.Paint(culledEnemy, kMaterials, h.point + apart, h.radius, 1.0f, 1.0f, h.color);
+            }
+            const auto flush = std::chrono::steady_clock::now();
+            manager.Flush();
+            submitTimes.push_back(Seconds(flush));
+            Sync(culledEnemy.GetExtend(0));
+            frameTimes.push_back(Seconds(start));
         }
-        manager.Flush();  // one frame's strokes, as the frame's slot runs them
-        Sync(culledEnemy.GetExtend(0));
-        frame50 = Seconds(start);
+        frame50 = Median(frameTimes);
+        submit50 = Median(submitTimes);
         literal = Median(literalTimes);
         culled = Median(culledTimes);
         texturesHit = device->Stats().textureBytes;
@@ -349,6 +357,8 @@ void BM_PaintPaths(benchmark::State& state) {
     state.counters["default_ms_per_hit_material"] = culled * 1000.0 / kMaterials;
     state.counters["literal_over_default"] = culled > 0 ? literal / culled : 0.0;
     state.counters["default_50_hits_ms"] = frame50 * 1000.0;
+    // The flush's own thread: culling, the plan and the GL calls, before the rasterizer's work.
+    state.counters["default_50_hits_submit_ms"] = submit50 * 1000.0;
     state.counters["readback_ms"] = sync * 1000.0;
     state.counters["level1_median_frame_ms"] = level * 1000.0;
     state.counters["paint_texture_MiB"] = static_cast<double>(texturesHit) / (1024.0 * 1024.0);

@@ -77,38 +77,41 @@ void main() {
     gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment
-// "_StrokeTiles", 64 texels wide: rows 0-63 hold per 16x16-texel tile of the target the start and the
-// length of its run in the stroke list (r, g); rows 64-66 a stroke a column: centre and radius;
-// hardness and strength; colour. The list follows from row 67, four stroke numbers to a texel. A
-// tile's run names, in call order, every stroke that reaches a triangle overlapping the tile, so a
-// texel weighs only the few strokes that can change it.
+// "_StrokeTiles", 64 texels wide: rows 0-63 hold per 16x16-texel tile of the target where its run in
+// the stroke list starts and how many texels it takes (r, g); the list starts at row 64, four stroke
+// numbers to a texel (runs padded with stroke 64, which reaches nothing). A tile's run names, in call
+// order, every stroke that reaches a triangle overlapping the tile, so a texel weighs only the few
+// strokes that can change it. "_StrokeData" holds per stroke its centre and radius, its hardness and
+// strength, and its colour.
 uniform sampler2D _StrokeTiles;
+uniform vec4 _StrokeData[195];
 uniform sampler2D _MainTex;
 in vec3 v_World;
 out vec4 o_Color;
+
+void ApplyListed(inout vec4 paint, float stroke) {
+    int s = int(stroke) * 3;
+    vec4 sphere = _StrokeData[s];
+    vec4 brush = _StrokeData[s + 1];
+    vec4 next = paint;
+    if (ApplyStroke(next, v_World, sphere.xyz, sphere.w, brush.x, brush.y, _StrokeData[s + 2].rgb))
+        paint = Stored(next);
+}
+
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec4 paint = Stored(texelFetch(_MainTex, p, 0));
     vec4 run = texelFetch(_StrokeTiles, p >> 4, 0);
     int start = int(run.r);
     int count = int(run.g);
+    // Four strokes a turn: on the software rasterizer a turn of the loop costs more than a stroke.
     for (int i = 0; i < count; ++i) {
         int j = start + i;
-        int s = int(texelFetch(_StrokeTiles, ivec2((j >> 2) & 63, 67 + (j >> 8)), 0)[j & 3]);
-        vec4 sphere = texelFetch(_StrokeTiles, ivec2(s, 64), 0);
-        vec4 brush = texelFetch(_StrokeTiles, ivec2(s, 65), 0);
-        vec4 next = paint;
-        if (ApplyStroke(next, v_World, sphere.xyz, sphere.w, brush.x, brush.y,
-                        texelFetch(_StrokeTiles, ivec2(s, 66), 0).rgb))
-            paint = Stored(next);
+        vec4 four = texelFetch(_StrokeTiles, ivec2(j & 63, 64 + (j >> 6)), 0);
+        ApplyListed(paint, four.r);
+        ApplyListed(paint, four.g);
+        ApplyListed(paint, four.b);
+        ApplyListed(paint, four.a);
     }
     o_Color = paint;
 }
-
-@pass CopyTriangles
-@vertex
-void main() { gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0); }
-@fragment
-uniform sampler2D _MainTex;
-out vec4 o_Color;
-void main() { o_Color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0); }

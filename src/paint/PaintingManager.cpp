@@ -25,17 +25,20 @@ PaintingManager::PaintingManager()
       _textureID(Shader::PropertyToID("_MainTex")),
       _uvOffsetID(Shader::PropertyToID("_OffsetUV")),
       _uvIslandsID(Shader::PropertyToID("_UVIslands")),
-      _strokeTilesID(Shader::PropertyToID("_StrokeTiles")) {}
+      _strokeTilesID(Shader::PropertyToID("_StrokeTiles")),
+      _strokeDataID(Shader::PropertyToID("_StrokeData")) {}
 
 namespace {
-// The paint shader's tile texture, 64 texels wide: 64 rows of tiles, three rows of stroke data (a
-// stroke a column) and the list, four stroke numbers a texel; a pass takes at most 64 strokes.
-constexpr int kMaxStrokes = 64, kStrokeRows = 3;
+// The paint shader's tile texture, 64 texels wide: 64 rows of tiles, then the list, four stroke numbers
+// a texel; a pass takes at most 64 strokes (its stroke data is a uniform array of 65).
+constexpr int kMaxStrokes = 64;
+// The stroke number that pads runs: its data (radius 0) reaches no texel.
+constexpr float kNoStroke = static_cast<float>(kMaxStrokes);
 constexpr int kTileShift = 4, kTile = 1 << kTileShift, kTiles = Paintable::TEXTURE_SIZE / kTile;
-constexpr int kListPerRow = kTiles * 4, kMaxListRows = 128;
+constexpr int kMaxListRows = 192;
 // A pass ends before a stroke that could overflow its list (one stroke lists each tile once at most).
-constexpr std::size_t kListRoom = static_cast<std::size_t>(kListPerRow * kMaxListRows - kTiles * kTiles);
-constexpr int kPaintPass = 0, kTilesPass = 1, kCopyTrianglesPass = 2;
+constexpr int kListRoom = kTiles * kMaxListRows - kTiles * kTiles;
+constexpr int kPaintPass = 0, kTilesPass = 1;
 constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
 static_assert(kTiles == 64, "the paint shader reads 64 tiles a row");
 }  // namespace
@@ -49,11 +52,12 @@ struct PaintingManager::PassPlan {
     std::vector<int> tileStamp;                                   // the last stroke that listed each tile
     std::vector<std::uint8_t> extendTile;                         // per tile
     std::vector<std::pair<std::uint16_t, std::uint8_t>> entries;  // (tile, stroke) in stroke order
-    std::vector<Vector4> spheres, brushes, colors;
+    std::vector<Vector4> spheres, brushes, colors, data;
     std::vector<int> runStart, runCount;
     std::vector<Color> texels;
     std::shared_ptr<Texture2D> tiles;
     int stamp = 0;
+    int listTexels = 0;  // texels the runs take so far
 
     int Strokes() const { return static_cast<int>(spheres.size()); }
     void Reset(std::size_t triangles) {
@@ -61,6 +65,8 @@ struct PaintingManager::PassPlan {
         tileStamp.assign(static_cast<std::size_t>(kTiles * kTiles), -1);
         extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
         entries.clear();
+        runCount.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
+        listTexels = 0;
         spheres.clear();
         brushes.clear();
         colors.clear();
@@ -77,8 +83,11 @@ struct PaintingManager::PassPlan {
             for (int y = r.y >> kTileShift; y <= (r.y + r.height - 1) >> kTileShift; ++y)
                 for (int x = r.x >> kTileShift; x <= (r.x + r.width - 1) >> kTileShift; ++x) {
                     int& mark = tileStamp[static_cast<std::size_t>(y * kTiles + x)];
-                    if (mark != s)
-                        entries.emplace_back(static_cast<std::uint16_t>(y * kTiles + x), stroke);
+                    if (mark != s) {
+                        const auto tile = static_cast<std::uint16_t>(y * kTiles + x);
+                        listTexels += runCount[tile]++ % 4 == 0 ? 1 : 0;
+                        entries.emplace_back(tile, stroke);
+                    }
                     mark = s;
                 }
             // An extend texel reads the mask up to the reach away.
@@ -93,15 +102,36 @@ struct PaintingManager::PassPlan {
     }
     std::shared_ptr<Texture2D>& Texture() {
         if (!tiles) {
-            tiles = std::make_shared<Texture2D>(kTiles, kTiles + kStrokeRows + kMaxListRows,
-                                                TextureFormat::RGBAFloat);
+            tiles = std::make_shared<Texture2D>(kTiles, kTiles + kMaxListRows, TextureFormat::RGBAFloat);
             tiles->SetFilter(FilterMode::Point);
             tiles->SetWrap(TextureWrapMode::Clamp);
             tiles->SetName("paint stroke tiles");
         }
         return tiles;
     }
-    // The tile texture of this pass: each tile's run, then the runs' stroke numbers in stroke order.
+    // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
+    const std::vector<Vector4>& StrokeData() {
+        data.assign(static_cast<std::size_t>((kMaxStrokes + 1) * 3), Vector4(0.0f));
+        for (std::size_t i = 0; i < spheres.size(); ++i) {
+            data[i * 3] = spheres[i];
+            data[i * 3 + 1] = brushes[i];
+            data[i * 3 + 2] = colors[i];
+        }
+        return data;
+    }
+    // The texels the drawn triangles can cover.
+    RectInt Drawn() const {
+        RectInt all{};
+        for (std::size_t t = 0; t < seen.size(); ++t) {
+            const RectInt& r = placed.texels[t];
+            if (!seen[t] || r.width <= 0 || r.height <= 0)
+                continue;
+            all = all.width > 0 ? UnionRect(all, r) : r;
+        }
+        return all;
+    }
+    // The tile texture of this pass: each tile's run, then the runs' stroke numbers in stroke order, every
+    // run padded to whole texels with a stroke that reaches nothing.
     std::shared_ptr<Texture2D> TileTexture() {
         runCount.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
         for (const auto& e : entries)
@@ -110,24 +140,22 @@ struct PaintingManager::PassPlan {
         int at = 0;
         for (std::size_t t = 0; t < runCount.size(); ++t) {
             runStart[t] = at;
-            at += runCount[t];
+            at += (runCount[t] + 3) / 4;
         }
-        const int rows = kMaxListRows;
         std::shared_ptr<Texture2D>& texture = Texture();
-        texels.assign(static_cast<std::size_t>(kTiles * (kTiles + kStrokeRows + rows)), Color::Clear());
+        const std::size_t list = static_cast<std::size_t>(kTiles * kTiles);
+        texels.assign(list, Color::Clear());
+        texels.resize(static_cast<std::size_t>(kTiles * (kTiles + kMaxListRows)),
+                      Color(kNoStroke, kNoStroke, kNoStroke, kNoStroke));
         for (std::size_t t = 0; t < runCount.size(); ++t)
-            texels[t] = Color(static_cast<float>(runStart[t]), static_cast<float>(runCount[t]), 0.0f, 0.0f);
-        for (std::size_t i = 0; i < spheres.size(); ++i) {
-            const std::size_t column = static_cast<std::size_t>(kTiles * kTiles) + i;
-            texels[column] = Color(spheres[i].x, spheres[i].y, spheres[i].z, spheres[i].w);
-            texels[column + kTiles] = Color(brushes[i].x, brushes[i].y, brushes[i].z, brushes[i].w);
-            texels[column + 2 * kTiles] = Color(colors[i].x, colors[i].y, colors[i].z, colors[i].w);
-        }
+            texels[t] =
+                Color(static_cast<float>(runStart[t]), static_cast<float>((runCount[t] + 3) / 4), 0.0f, 0.0f);
         // Entries in stroke order land in each tile's run in stroke order.
-        std::vector<int>& next = runStart;
+        std::vector<int>& filled = runCount;
+        std::fill(filled.begin(), filled.end(), 0);
         for (const auto& e : entries) {
-            const int j = next[e.first]++;
-            Color& c = texels[static_cast<std::size_t>(kTiles * (kTiles + kStrokeRows) + (j >> 2))];
+            const int j = filled[e.first]++;
+            Color& c = texels[list + static_cast<std::size_t>(runStart[e.first] + (j >> 2))];
             const float stroke = static_cast<float>(e.second);
             switch (j & 3) {
                 case 0:
@@ -190,7 +218,6 @@ void PaintingManager::Awake() {
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
     *_triangles = std::make_shared<std::vector<std::uint32_t>>();
     *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
-    *_copyMaterial = std::make_shared<Material>(_texturePaint);
     *_extendRects = std::make_shared<Mesh>();
     *_plan = std::make_shared<PassPlan>();
     // The painter's one working texture is made with it, not with a paintable's first hit.
@@ -372,7 +399,7 @@ void PaintingManager::PaintMaterial(Paintable& paintable, int index,
         ReachingTriangles(plan.placed, s->pos, s->radius, plan.reached);
         if (plan.reached.empty())
             continue;  // reaches nothing of this material
-        if (plan.Strokes() == kMaxStrokes || plan.entries.size() > kListRoom) {
+        if (plan.Strokes() == kMaxStrokes || plan.listTexels > kListRoom) {
             RunPass(paintable, index, plan);
             plan.Reset(plan.placed.Count());
         }
@@ -407,19 +434,20 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
     Material& paint = **_paintMaterial;
     paint.SetFloat(_prepareUVID, 0.0f);
     paint.SetTexture(_strokeTilesID, plan.TileTexture());
+    paint.SetVectorArray(_strokeDataID, plan.StrokeData());
     paint.SetTexture(_textureID, paintable.GetSupport(index));
-    (*_copyMaterial)->SetTexture(_textureID, paintable.GetMask(index));
     Material& extend = **_extendMaterial;
     extend.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
     extend.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
     extend.SetTexture(_textureID, paintable.GetMask(index));
     TileQuads(**_extendRects, plan.extendTile);
+
     CommandBuffer& cmd = **_command;
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
     cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kTilesPass, *_triangles);
-    // The support keeps the mask's copy for the next pass to read: only the texels just drawn changed.
-    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
-    cmd.DrawRendererTriangles(*renderer, *_copyMaterial, index, kCopyTrianglesPass, *_triangles);
+    // The support keeps the mask's copy for the next pass to read: only texels in this rectangle changed.
+    cmd.CopyTexture(RenderTargetIdentifier(paintable.GetMask(index)),
+                    RenderTargetIdentifier(paintable.GetSupport(index)), plan.Drawn());
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendNearestPass);
     Run();

@@ -5,7 +5,7 @@
 // Two ways to run a hit, with the same texels as the result: the literal passes (per material one
 // draw of the whole sub-mesh and two full-texture copies, textures made at start-up) and the
 // default passes, which draw only the triangles that reach the brush sphere, copy and extend only
-// the texels those triangles cover, extend only the tiles around them (from a nearest-island map
+// the rectangle those triangles cover, extend only the tiles around them (from a nearest-island map
 // made once per material) and make a paintable's textures on its first hit. The default passes
 // keep a frame's strokes until the "after animation, before render" slot (or Flush) and then run
 // one pass per material for up to 64 strokes, in call order and with the same 8-bit rounding
@@ -94,11 +94,10 @@ private:
     Runtime<std::vector<PendingStroke>> _pending;
     Runtime<std::shared_ptr<PassPlan>> _plan;
     Runtime<std::uint64_t> _flushHook;
-    Runtime<std::shared_ptr<Material>> _copyMaterial;
     Runtime<std::shared_ptr<Mesh>> _extendRects;
 
     int _prepareUVID, _positionID, _hardnessID, _strengthID, _radiusID, _colorID, _textureID, _uvOffsetID,
-        _uvIslandsID, _strokeTilesID;
+        _uvIslandsID, _strokeTilesID, _strokeDataID;
 };
 
 }  // namespace daub
