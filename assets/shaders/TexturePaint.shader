@@ -11,7 +11,6 @@
 @property _Hardness float 1
 @property _Strength float 1
 @property _MainTex texture clear
-@property _StrokeTiles texture black
 @cull Off
 @ztest Always
 @zwrite Off
@@ -69,49 +68,38 @@ void main() {
     o_Color = paint;
 }
 
-@pass PaintTiles
+@pass PaintLayer
 @vertex
+// Per stroke: centre and radius; hardness and strength; colour. Stroke 64 (radius 0) reaches nothing.
+uniform vec4 _StrokeData[195];
 out vec3 v_World;
+flat out vec4 v_Sphere[4];
+flat out vec4 v_Brush[4];
+flat out vec4 v_Color[4];
 void main() {
     v_World = ObjectToWorldPos(a_Position);
+    // The triangle's four strokes of this layer, in call order, the same at its three corners.
+    for (int k = 0; k < 4; ++k) {
+        int s = int(a_Color[k]) * 3;
+        v_Sphere[k] = _StrokeData[s];
+        v_Brush[k] = _StrokeData[s + 1];
+        v_Color[k] = _StrokeData[s + 2];
+    }
     gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment
-// "_StrokeTiles", 64 texels wide: rows 0-63 hold per 16x16-texel tile of the target where its run in
-// the stroke list starts and how many texels it takes (r, g); the list starts at row 64, four stroke
-// numbers to a texel (runs padded with stroke 64, which reaches nothing). A tile's run names, in call
-// order, every stroke that reaches a triangle overlapping the tile, so a texel weighs only the few
-// strokes that can change it. "_StrokeData" holds per stroke its centre and radius, its hardness and
-// strength, and its colour.
-uniform sampler2D _StrokeTiles;
-uniform vec4 _StrokeData[195];
 uniform sampler2D _MainTex;
 in vec3 v_World;
+flat in vec4 v_Sphere[4];
+flat in vec4 v_Brush[4];
+flat in vec4 v_Color[4];
 out vec4 o_Color;
-
-void ApplyListed(inout vec4 paint, float stroke) {
-    int s = int(stroke) * 3;
-    vec4 sphere = _StrokeData[s];
-    vec4 brush = _StrokeData[s + 1];
-    vec4 next = paint;
-    if (ApplyStroke(next, v_World, sphere.xyz, sphere.w, brush.x, brush.y, _StrokeData[s + 2].rgb))
-        paint = Stored(next);
-}
-
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    vec4 paint = Stored(texelFetch(_MainTex, p, 0));
-    vec4 run = texelFetch(_StrokeTiles, p >> 4, 0);
-    int start = int(run.r);
-    int count = int(run.g);
-    // Four strokes a turn: on the software rasterizer a turn of the loop costs more than a stroke.
-    for (int i = 0; i < count; ++i) {
-        int j = start + i;
-        vec4 four = texelFetch(_StrokeTiles, ivec2(j & 63, 64 + (j >> 6)), 0);
-        ApplyListed(paint, four.r);
-        ApplyListed(paint, four.g);
-        ApplyListed(paint, four.b);
-        ApplyListed(paint, four.a);
+    vec4 paint = Stored(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
+    for (int k = 0; k < 4; ++k) {
+        vec4 next = paint;
+        if (ApplyStroke(next, v_World, v_Sphere[k].xyz, v_Sphere[k].w, v_Brush[k].x, v_Brush[k].y, v_Color[k].rgb))
+            paint = Stored(next);
     }
     o_Color = paint;
 }

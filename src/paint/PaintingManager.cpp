@@ -11,7 +11,6 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Texture2D.h"
 
 namespace daub {
 
@@ -25,48 +24,38 @@ PaintingManager::PaintingManager()
       _textureID(Shader::PropertyToID("_MainTex")),
       _uvOffsetID(Shader::PropertyToID("_OffsetUV")),
       _uvIslandsID(Shader::PropertyToID("_UVIslands")),
-      _strokeTilesID(Shader::PropertyToID("_StrokeTiles")),
       _strokeDataID(Shader::PropertyToID("_StrokeData")) {}
 
 namespace {
-// The paint shader's tile texture, 64 texels wide: 64 rows of tiles, then the list, four stroke numbers
-// a texel; a pass takes at most 64 strokes (its stroke data is a uniform array of 65).
+// A pass takes at most 64 strokes (its stroke data is a uniform array of 65 with the padding stroke).
 constexpr int kMaxStrokes = 64;
-// The stroke number that pads runs: its data (radius 0) reaches no texel.
+// The stroke number that pads a triangle's four of a layer: its data (radius 0) reaches no texel.
 constexpr float kNoStroke = static_cast<float>(kMaxStrokes);
-constexpr int kTileShift = 4, kTile = 1 << kTileShift, kTiles = Paintable::TEXTURE_SIZE / kTile;
-constexpr int kMaxListRows = 192;
-// A pass ends before a stroke that could overflow its list (one stroke lists each tile once at most).
-constexpr int kListRoom = kTiles * kMaxListRows - kTiles * kTiles;
-constexpr int kPaintPass = 0, kTilesPass = 1;
+// The extension covers tiles of 16 x 16 texels around what changed.
+constexpr int kTileShift = 4, kTiles = Paintable::TEXTURE_SIZE >> kTileShift;
+constexpr int kPaintPass = 0, kLayerPass = 1;
 constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
-static_assert(kTiles == 64, "the paint shader reads 64 tiles a row");
 }  // namespace
 
-// What one default pass of a material draws: the strokes, the triangles any of them reaches, each
-// tile's run of strokes and the tiles the extension covers. Kept between flushes to reuse the memory.
+// What one default pass of a material draws: the strokes, per triangle the strokes that reach it and
+// the tiles the extension covers. Kept between flushes to reuse the memory.
 struct PaintingManager::PassPlan {
     WorldTriangles placed;
     std::vector<std::uint32_t> reached;
-    std::vector<std::uint8_t> seen;                               // per triangle of the sub-mesh
-    std::vector<int> tileStamp;                                   // the last stroke that listed each tile
-    std::vector<std::uint8_t> extendTile;                         // per tile
-    std::vector<std::pair<std::uint16_t, std::uint8_t>> entries;  // (tile, stroke) in stroke order
+    std::vector<std::vector<std::uint8_t>> lists;  // per triangle of the sub-mesh, in call order
+    std::vector<std::uint8_t> extendTile;          // per tile
     std::vector<Vector4> spheres, brushes, colors, data;
-    std::vector<int> runStart, runCount;
-    std::vector<Color> texels;
-    std::shared_ptr<Texture2D> tiles;
-    int stamp = 0;
-    int listTexels = 0;  // texels the runs take so far
+    std::vector<Vector3> layerPositions;
+    std::vector<Vector2> layerUVs;
+    std::vector<Color> layerStrokes;
+    std::vector<std::uint32_t> layerIndices;
 
     int Strokes() const { return static_cast<int>(spheres.size()); }
     void Reset(std::size_t triangles) {
-        seen.assign(triangles, 0);
-        tileStamp.assign(static_cast<std::size_t>(kTiles * kTiles), -1);
+        lists.resize(triangles);
+        for (auto& l : lists)
+            l.clear();
         extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
-        entries.clear();
-        runCount.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
-        listTexels = 0;
         spheres.clear();
         brushes.clear();
         colors.clear();
@@ -74,24 +63,12 @@ struct PaintingManager::PassPlan {
     void Add(const Vector3& pos, float radius, float hardness, float strength, const Color& color,
              int reach) {
         const auto stroke = static_cast<std::uint8_t>(spheres.size());
-        const int s = ++stamp;
         for (const std::uint32_t t : reached) {
-            seen[t] = 1;
-            const RectInt& r = placed.texels[t];
-            if (r.width <= 0 || r.height <= 0)
-                continue;
-            for (int y = r.y >> kTileShift; y <= (r.y + r.height - 1) >> kTileShift; ++y)
-                for (int x = r.x >> kTileShift; x <= (r.x + r.width - 1) >> kTileShift; ++x) {
-                    int& mark = tileStamp[static_cast<std::size_t>(y * kTiles + x)];
-                    if (mark != s) {
-                        const auto tile = static_cast<std::uint16_t>(y * kTiles + x);
-                        listTexels += runCount[tile]++ % 4 == 0 ? 1 : 0;
-                        entries.emplace_back(tile, stroke);
-                    }
-                    mark = s;
-                }
+            lists[t].push_back(stroke);
             // An extend texel reads the mask up to the reach away.
-            const RectInt g = GrowRect(r, reach, Paintable::TEXTURE_SIZE);
+            const RectInt g = GrowRect(placed.texels[t], reach, Paintable::TEXTURE_SIZE);
+            if (g.width <= 0 || g.height <= 0)
+                continue;
             for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
                 for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x)
                     extendTile[static_cast<std::size_t>(y * kTiles + x)] = 1;
@@ -99,15 +76,6 @@ struct PaintingManager::PassPlan {
         spheres.emplace_back(pos, radius);
         brushes.emplace_back(hardness, strength, 0.0f, 0.0f);
         colors.push_back(color.ToVector4());
-    }
-    std::shared_ptr<Texture2D>& Texture() {
-        if (!tiles) {
-            tiles = std::make_shared<Texture2D>(kTiles, kTiles + kMaxListRows, TextureFormat::RGBAFloat);
-            tiles->SetFilter(FilterMode::Point);
-            tiles->SetWrap(TextureWrapMode::Clamp);
-            tiles->SetName("paint stroke tiles");
-        }
-        return tiles;
     }
     // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
     const std::vector<Vector4>& StrokeData() {
@@ -119,62 +87,45 @@ struct PaintingManager::PassPlan {
         }
         return data;
     }
-    // The texels the drawn triangles can cover.
-    RectInt Drawn() const {
-        RectInt all{};
-        for (std::size_t t = 0; t < seen.size(); ++t) {
-            const RectInt& r = placed.texels[t];
-            if (!seen[t] || r.width <= 0 || r.height <= 0)
+    // Layer `layer` of the triangles: those with more than 4 * layer strokes, each vertex carrying in
+    // its colour the triangle's strokes 4 * layer ... 4 * layer + 3. `drawn` gets the texels they can
+    // cover. False when no triangle has that many strokes.
+    bool Layer(int layer, const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions, Mesh& out,
+               RectInt& drawn) {
+        const std::vector<std::uint32_t>& all = mesh.Triangles(subMesh);
+        const std::vector<Vector2>& uvs = mesh.UVs(0);
+        layerPositions.clear();
+        layerUVs.clear();
+        layerStrokes.clear();
+        drawn = {};
+        const std::size_t from = static_cast<std::size_t>(layer) * 4;
+        for (std::size_t t = 0; t < lists.size(); ++t) {
+            if (lists[t].size() <= from)
                 continue;
-            all = all.width > 0 ? UnionRect(all, r) : r;
-        }
-        return all;
-    }
-    // The tile texture of this pass: each tile's run, then the runs' stroke numbers in stroke order, every
-    // run padded to whole texels with a stroke that reaches nothing.
-    std::shared_ptr<Texture2D> TileTexture() {
-        runCount.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
-        for (const auto& e : entries)
-            ++runCount[e.first];
-        runStart.assign(runCount.size(), 0);
-        int at = 0;
-        for (std::size_t t = 0; t < runCount.size(); ++t) {
-            runStart[t] = at;
-            at += (runCount[t] + 3) / 4;
-        }
-        std::shared_ptr<Texture2D>& texture = Texture();
-        const std::size_t list = static_cast<std::size_t>(kTiles * kTiles);
-        texels.assign(list, Color::Clear());
-        texels.resize(static_cast<std::size_t>(kTiles * (kTiles + kMaxListRows)),
-                      Color(kNoStroke, kNoStroke, kNoStroke, kNoStroke));
-        for (std::size_t t = 0; t < runCount.size(); ++t)
-            texels[t] =
-                Color(static_cast<float>(runStart[t]), static_cast<float>((runCount[t] + 3) / 4), 0.0f, 0.0f);
-        // Entries in stroke order land in each tile's run in stroke order.
-        std::vector<int>& filled = runCount;
-        std::fill(filled.begin(), filled.end(), 0);
-        for (const auto& e : entries) {
-            const int j = filled[e.first]++;
-            Color& c = texels[list + static_cast<std::size_t>(runStart[e.first] + (j >> 2))];
-            const float stroke = static_cast<float>(e.second);
-            switch (j & 3) {
-                case 0:
-                    c.r = stroke;
-                    break;
-                case 1:
-                    c.g = stroke;
-                    break;
-                case 2:
-                    c.b = stroke;
-                    break;
-                default:
-                    c.a = stroke;
-                    break;
+            float four[4] = {kNoStroke, kNoStroke, kNoStroke, kNoStroke};
+            for (std::size_t k = 0; k < 4 && from + k < lists[t].size(); ++k)
+                four[k] = static_cast<float>(lists[t][from + k]);
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint32_t i = all[t * 3 + c];
+                layerPositions.push_back(positions[i]);
+                layerUVs.push_back(i < uvs.size() ? uvs[i] : Vector2(0.0f));
+                layerStrokes.emplace_back(four[0], four[1], four[2], four[3]);
             }
+            const RectInt& r = placed.texels[t];
+            if (r.width > 0 && r.height > 0)
+                drawn = drawn.width > 0 ? UnionRect(drawn, r) : r;
         }
-        texture->SetPixels(texels);
-        texture->Apply(false);
-        return texture;
+        if (layerPositions.empty())
+            return false;
+        layerIndices.resize(layerPositions.size());
+        for (std::size_t i = 0; i < layerIndices.size(); ++i)
+            layerIndices[i] = static_cast<std::uint32_t>(i);
+        out.Clear();
+        out.SetVertices(layerPositions);
+        out.SetUVs(0, layerUVs);
+        out.SetColors(layerStrokes);
+        out.SetTriangles(layerIndices, 0, false);
+        return true;
     }
 };
 
@@ -216,12 +167,9 @@ void PaintingManager::Awake() {
     *_paintMaterial = std::make_shared<Material>(_texturePaint);
     *_extendMaterial = std::make_shared<Material>(_extendIslands);
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
-    *_triangles = std::make_shared<std::vector<std::uint32_t>>();
     *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
     *_extendRects = std::make_shared<Mesh>();
     *_plan = std::make_shared<PassPlan>();
-    // The painter's one working texture is made with it, not with a paintable's first hit.
-    (*_plan)->Texture()->GpuTexture();
 }
 
 void PaintingManager::OnDestroy() {
@@ -399,7 +347,7 @@ void PaintingManager::PaintMaterial(Paintable& paintable, int index,
         ReachingTriangles(plan.placed, s->pos, s->radius, plan.reached);
         if (plan.reached.empty())
             continue;  // reaches nothing of this material
-        if (plan.Strokes() == kMaxStrokes || plan.listTexels > kListRoom) {
+        if (plan.Strokes() == kMaxStrokes) {
             RunPass(paintable, index, plan);
             plan.Reset(plan.placed.Count());
         }
@@ -423,17 +371,8 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
         PrepareNearest(paintable, index, fresh);
     if (!paintable.GetMask(index))
         return;
-    // The triangles in the sub-mesh's own order.
-    const std::vector<std::uint32_t>& all = mesh->Triangles(index);
-    std::vector<std::uint32_t>& triangles = **_triangles;
-    triangles.clear();
-    for (std::size_t t = 0; t < plan.seen.size(); ++t)
-        if (plan.seen[t])
-            triangles.insert(triangles.end(), {all[t * 3], all[t * 3 + 1], all[t * 3 + 2]});
-
     Material& paint = **_paintMaterial;
     paint.SetFloat(_prepareUVID, 0.0f);
-    paint.SetTexture(_strokeTilesID, plan.TileTexture());
     paint.SetVectorArray(_strokeDataID, plan.StrokeData());
     paint.SetTexture(_textureID, paintable.GetSupport(index));
     Material& extend = **_extendMaterial;
@@ -443,15 +382,23 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
     TileQuads(**_extendRects, plan.extendTile);
 
     CommandBuffer& cmd = **_command;
-    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
-    cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kTilesPass, *_triangles);
-    // The support keeps the mask's copy for the next pass to read: only texels in this rectangle changed.
-    cmd.CopyTexture(RenderTargetIdentifier(paintable.GetMask(index)),
-                    RenderTargetIdentifier(paintable.GetSupport(index)), plan.Drawn());
+    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
+    // Four strokes of each triangle a layer; the support takes each layer's texels for the next to read.
+    auto layerMesh = [this](std::size_t layer) -> std::shared_ptr<Mesh>& {
+        while (_layerMeshes->size() <= layer)
+            _layerMeshes->push_back(std::make_shared<Mesh>());
+        return (*_layerMeshes)[layer];
+    };
+    RectInt drawn{};
+    for (std::size_t layer = 0;
+         plan.Layer(static_cast<int>(layer), *mesh, index, *positions, *layerMesh(layer), drawn); ++layer) {
+        cmd.SetRenderTarget(mask);
+        cmd.DrawMesh(layerMesh(layer), toWorld, *_paintMaterial, 0, kLayerPass);
+        cmd.CopyTexture(mask, support, drawn);
+    }
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendNearestPass);
     Run();
-    triangles.clear();
 }
 
 void PaintingManager::PaintOnInstance(Paintable& paintable, const Vector3& pos, float radius, float hardness,
