@@ -155,6 +155,52 @@ RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>&
     return TexelsBetween(lo, hi, size);
 }
 
+void MarkBorderTiles(const Mesh& mesh, int subMesh, int size, int tileShift, int margin,
+                     std::vector<std::uint8_t>& tiles) {
+    const int perRow = size >> tileShift;
+    tiles.assign(static_cast<std::size_t>(perRow * perRow), 0);
+    if (subMesh < 0 || subMesh >= mesh.SubMeshCount())
+        return;
+    const std::vector<std::uint32_t>& indices = mesh.Triangles(subMesh);
+    const std::vector<Vector2>& uvs = mesh.UVs(0);
+    std::vector<std::uint64_t> edges;
+    edges.reserve(indices.size());
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
+        if (i[0] >= uvs.size() || i[1] >= uvs.size() || i[2] >= uvs.size())
+            continue;
+        const Vector2 ab = uvs[i[1]] - uvs[i[0]], ac = uvs[i[2]] - uvs[i[0]];
+        if (ab.x * ac.y - ab.y * ac.x == 0.0f)
+            continue;  // covers no texel
+        for (int k = 0; k < 3; ++k) {
+            const std::uint64_t a = i[k], b = i[(k + 1) % 3];
+            edges.push_back(std::min(a, b) << 32 | std::max(a, b));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    const float s = static_cast<float>(size);
+    for (std::size_t e = 0; e < edges.size();) {
+        std::size_t end = e + 1;
+        while (end < edges.size() && edges[end] == edges[e])
+            ++end;
+        if (end - e != 2) {
+            const Vector2 a = uvs[edges[e] >> 32], b = uvs[edges[e] & 0xffffffffu];
+            const Vector2 lo = glm::min(a, b) * s, hi = glm::max(a, b) * s;
+            const auto clampi = [size](float v) {
+                return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size - 1)));
+            };
+            const int x0 = clampi(std::floor(lo.x) - static_cast<float>(margin)) >> tileShift;
+            const int x1 = clampi(std::ceil(hi.x) + static_cast<float>(margin)) >> tileShift;
+            const int y0 = clampi(std::floor(lo.y) - static_cast<float>(margin)) >> tileShift;
+            const int y1 = clampi(std::ceil(hi.y) + static_cast<float>(margin)) >> tileShift;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    tiles[static_cast<std::size_t>(y * perRow + x)] = 1;
+        }
+        e = end;
+    }
+}
+
 RectInt UnionRect(const RectInt& a, const RectInt& b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);

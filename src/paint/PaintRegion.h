@@ -40,6 +40,12 @@ void PlaceTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>& p
 void ReachingTriangles(const WorldTriangles& triangles, const Vector3& center, float radius,
                        std::vector<std::uint32_t>& out);
 
+// Marks (in `tiles`, one entry per tile of 2^tileShift texels square in a square texture of `size`) every
+// tile within `margin` texels of an edge of the sub-mesh's texture layout that only one triangle of
+// non-zero area uses: the islands' borders, and so every texel outside the islands near one.
+void MarkBorderTiles(const Mesh& mesh, int subMesh, int size, int tileShift, int margin,
+                     std::vector<std::uint8_t>& tiles);
+
 // The smallest rectangle holding both.
 RectInt UnionRect(const RectInt& a, const RectInt& b);
 

@@ -133,6 +133,13 @@ void Paintable::MarkIslandsReady(int index, bool ready) {
         MarkNearestReady(index, false);
 }
 
+std::vector<std::uint8_t>& Paintable::BorderTiles(int index) {
+    const auto i = static_cast<std::size_t>(std::max(index, 0));
+    if (_borderTiles->size() <= i)
+        _borderTiles->resize(i + 1);
+    return (*_borderTiles)[i];
+}
+
 bool Paintable::NearestReady(int index) const {
     return index >= 0 && index < static_cast<int>(_nearestReady->size()) &&
            (*_nearestReady)[static_cast<std::size_t>(index)];

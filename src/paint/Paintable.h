@@ -52,6 +52,8 @@ public:
     void CreateTextures(int index);
     void MarkIslandsReady(int index, bool ready);
     void MarkNearestReady(int index, bool ready);
+    // The manager's per-material tiles near the islands' borders, kept with the nearest-island step.
+    std::vector<std::uint8_t>& BorderTiles(int index);
     // Logs `message` the first time only.
     void ReportOnce(const std::string& message);
 
@@ -72,6 +74,7 @@ private:
     Runtime<std::vector<std::shared_ptr<RenderTexture>>> _supportTextures;
     Runtime<std::vector<bool>> _islandsReady;
     Runtime<std::vector<bool>> _nearestReady;
+    Runtime<std::vector<std::vector<std::uint8_t>>> _borderTiles;
     Runtime<bool> _started;
     Runtime<bool> _released;
     Runtime<bool> _reported;

@@ -33,6 +33,8 @@ constexpr int kMaxStrokes = 64;
 constexpr float kNoStroke = static_cast<float>(kMaxStrokes);
 // The extension covers tiles of 16 x 16 texels around what changed.
 constexpr int kTileShift = 4, kTiles = Paintable::TEXTURE_SIZE >> kTileShift;
+// A texel outside the islands with an island texel within 4 texels lies within 4 * sqrt(2) of a border.
+constexpr int kBorderMargin = 7;
 constexpr int kPaintPass = 0, kLayerPass = 1;
 constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
 }  // namespace
@@ -55,27 +57,41 @@ struct PaintingManager::PassPlan {
         lists.resize(triangles);
         for (auto& l : lists)
             l.clear();
-        extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
         spheres.clear();
         brushes.clear();
         colors.clear();
     }
-    void Add(const Vector3& pos, float radius, float hardness, float strength, const Color& color,
-             int reach) {
+    void Add(const Vector3& pos, float radius, float hardness, float strength, const Color& color) {
         const auto stroke = static_cast<std::uint8_t>(spheres.size());
-        for (const std::uint32_t t : reached) {
+        for (const std::uint32_t t : reached)
             lists[t].push_back(stroke);
-            // An extend texel reads the mask up to the reach away.
-            const RectInt g = GrowRect(placed.texels[t], reach, Paintable::TEXTURE_SIZE);
-            if (g.width <= 0 || g.height <= 0)
-                continue;
-            for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
-                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x)
-                    extendTile[static_cast<std::size_t>(y * kTiles + x)] = 1;
-        }
         spheres.emplace_back(pos, radius);
         brushes.emplace_back(hardness, strength, 0.0f, 0.0f);
         colors.push_back(color.ToVector4());
+    }
+    // The texels the reached triangles can cover.
+    RectInt Drawn() const {
+        RectInt all{};
+        for (std::size_t t = 0; t < lists.size(); ++t) {
+            const RectInt& r = placed.texels[t];
+            if (!lists[t].empty() && r.width > 0 && r.height > 0)
+                all = all.width > 0 ? UnionRect(all, r) : r;
+        }
+        return all;
+    }
+    // The tiles near the islands' borders (`border`) that texels within `reach` of `rect` lie in.
+    const std::vector<std::uint8_t>& ExtendTiles(const RectInt& rect, int reach,
+                                                 const std::vector<std::uint8_t>& border) {
+        extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
+        const RectInt g = GrowRect(rect, reach, Paintable::TEXTURE_SIZE);
+        if (g.width <= 0 || g.height <= 0 || border.size() != extendTile.size())
+            return extendTile;
+        for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
+            for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x) {
+                const auto tile = static_cast<std::size_t>(y * kTiles + x);
+                extendTile[tile] = border[tile];
+            }
+        return extendTile;
     }
     // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
     const std::vector<Vector4>& StrokeData() {
@@ -233,6 +249,14 @@ void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh
     else
         cmd.Blit(mask, support);
     Run();
+    const Mesh* mesh = nullptr;
+    const std::vector<Vector3>* positions = nullptr;
+    Matrix4x4 toWorld(1.0f);
+    std::vector<std::uint8_t>& border = paintable.BorderTiles(index);
+    if (renderer->DrawnVertices(mesh, positions, toWorld))
+        MarkBorderTiles(*mesh, index, Paintable::TEXTURE_SIZE, kTileShift, kBorderMargin, border);
+    else
+        border.assign(static_cast<std::size_t>(kTiles * kTiles), 1);
     paintable.MarkIslandsReady(index, true);
     paintable.MarkNearestReady(index, true);
 }
@@ -341,7 +365,6 @@ void PaintingManager::PaintMaterial(Paintable& paintable, int index,
     PassPlan& plan = **_plan;
     PlaceTriangles(*mesh, index, *positions, toWorld, Paintable::TEXTURE_SIZE, plan.placed);
     plan.Reset(plan.placed.Count());
-    const int reach = ExtendReach(paintable.ExtendsIslandOffset());
     for (const PendingStroke* s : strokes) {
         plan.reached.clear();
         ReachingTriangles(plan.placed, s->pos, s->radius, plan.reached);
@@ -351,7 +374,7 @@ void PaintingManager::PaintMaterial(Paintable& paintable, int index,
             RunPass(paintable, index, plan);
             plan.Reset(plan.placed.Count());
         }
-        plan.Add(s->pos, s->radius, s->hardness, s->strength, s->color, reach);
+        plan.Add(s->pos, s->radius, s->hardness, s->strength, s->color);
     }
     if (plan.Strokes() > 0)
         RunPass(paintable, index, plan);
@@ -379,7 +402,9 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
     extend.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
     extend.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
     extend.SetTexture(_textureID, paintable.GetMask(index));
-    TileQuads(**_extendRects, plan.extendTile);
+    const RectInt changed = plan.Drawn();
+    TileQuads(**_extendRects, plan.ExtendTiles(changed, ExtendReach(paintable.ExtendsIslandOffset()),
+                                               paintable.BorderTiles(index)));
 
     CommandBuffer& cmd = **_command;
     const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
@@ -396,7 +421,11 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
         cmd.DrawMesh(layerMesh(layer), toWorld, *_paintMaterial, 0, kLayerPass);
         cmd.CopyTexture(mask, support, drawn);
     }
-    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
+    // Island texels show the mask as it is and the rest of the mask is blank: one copy leaves only the
+    // texels beside the islands' borders for the extension to work out.
+    const RenderTargetIdentifier shown(paintable.GetExtend(index));
+    cmd.CopyTexture(mask, shown, changed);
+    cmd.SetRenderTarget(shown);
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendNearestPass);
     Run();
 }
