@@ -54,6 +54,8 @@ public:
     void MarkNearestReady(int index, bool ready);
     // The manager's per-material tiles near the islands' borders, kept with the nearest-island step.
     std::vector<std::uint8_t>& BorderTiles(int index);
+    // And the chart of each of its triangles.
+    std::vector<int>& Charts(int index);
     // Logs `message` the first time only.
     void ReportOnce(const std::string& message);
 
@@ -75,6 +77,7 @@ private:
     Runtime<std::vector<bool>> _islandsReady;
     Runtime<std::vector<bool>> _nearestReady;
     Runtime<std::vector<std::vector<std::uint8_t>>> _borderTiles;
+    Runtime<std::vector<std::vector<int>>> _charts;
     Runtime<bool> _started;
     Runtime<bool> _released;
     Runtime<bool> _reported;

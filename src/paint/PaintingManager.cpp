@@ -35,6 +35,8 @@ constexpr float kNoStroke = static_cast<float>(kMaxStrokes);
 constexpr int kTileShift = 4, kTiles = Paintable::TEXTURE_SIZE >> kTileShift;
 // A texel outside the islands with an island texel within 4 texels lies within 4 * sqrt(2) of a border.
 constexpr int kBorderMargin = 7;
+// Copies of the changed texels to the shown texture, one per chart, before one copy of them all.
+constexpr std::size_t kMaxCopies = 6;
 constexpr int kPaintPass = 0, kLayerPass = 1;
 constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
 }  // namespace
@@ -69,30 +71,47 @@ struct PaintingManager::PassPlan {
         brushes.emplace_back(hardness, strength, 0.0f, 0.0f);
         colors.push_back(color.ToVector4());
     }
-    // The texels the reached triangles can cover.
-    RectInt Drawn() const {
+    // The texels the reached triangles can cover, one rectangle per chart they lie in (or one for all when
+    // they lie in many), and the tiles near the islands' borders that texels within `reach` of those lie in.
+    void Changed(const std::vector<int>& chartOf, int reach, const std::vector<std::uint8_t>& border) {
+        changed.clear();
+        chartRect.clear();
         RectInt all{};
+        const bool charted = chartOf.size() == lists.size();
         for (std::size_t t = 0; t < lists.size(); ++t) {
             const RectInt& r = placed.texels[t];
-            if (!lists[t].empty() && r.width > 0 && r.height > 0)
-                all = all.width > 0 ? UnionRect(all, r) : r;
+            if (lists[t].empty() || r.width <= 0 || r.height <= 0)
+                continue;
+            all = all.width > 0 ? UnionRect(all, r) : r;
+            if (!charted)
+                continue;
+            const auto c = static_cast<std::size_t>(chartOf[t]);
+            if (chartRect.size() <= c)
+                chartRect.resize(c + 1, RectInt{});
+            chartRect[c] = chartRect[c].width > 0 ? UnionRect(chartRect[c], r) : r;
         }
-        return all;
-    }
-    // The tiles near the islands' borders (`border`) that texels within `reach` of `rect` lie in.
-    const std::vector<std::uint8_t>& ExtendTiles(const RectInt& rect, int reach,
-                                                 const std::vector<std::uint8_t>& border) {
+        for (const RectInt& r : chartRect)
+            if (r.width > 0)
+                changed.push_back(r);
+        if (!charted || changed.size() > kMaxCopies)
+            changed.assign(1, all);
+        whole = all;
         extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
-        const RectInt g = GrowRect(rect, reach, Paintable::TEXTURE_SIZE);
-        if (g.width <= 0 || g.height <= 0 || border.size() != extendTile.size())
-            return extendTile;
-        for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
-            for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x) {
-                const auto tile = static_cast<std::size_t>(y * kTiles + x);
-                extendTile[tile] = border[tile];
-            }
-        return extendTile;
+        if (border.size() != extendTile.size())
+            return;
+        for (const RectInt& rect : changed) {
+            const RectInt g = GrowRect(rect, reach, Paintable::TEXTURE_SIZE);
+            if (g.width <= 0 || g.height <= 0)
+                continue;
+            for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
+                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x) {
+                    const auto tile = static_cast<std::size_t>(y * kTiles + x);
+                    extendTile[tile] = extendTile[tile] | border[tile];
+                }
+        }
     }
+    std::vector<RectInt> changed, chartRect;
+    RectInt whole{};
     // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
     const std::vector<Vector4>& StrokeData() {
         data.assign(static_cast<std::size_t>((kMaxStrokes + 1) * 3), Vector4(0.0f));
@@ -253,10 +272,13 @@ void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh
     const std::vector<Vector3>* positions = nullptr;
     Matrix4x4 toWorld(1.0f);
     std::vector<std::uint8_t>& border = paintable.BorderTiles(index);
-    if (renderer->DrawnVertices(mesh, positions, toWorld))
+    if (renderer->DrawnVertices(mesh, positions, toWorld)) {
         MarkBorderTiles(*mesh, index, Paintable::TEXTURE_SIZE, kTileShift, kBorderMargin, border);
-    else
+        TriangleCharts(*mesh, index, paintable.Charts(index));
+    } else {
         border.assign(static_cast<std::size_t>(kTiles * kTiles), 1);
+        paintable.Charts(index).clear();
+    }
     paintable.MarkIslandsReady(index, true);
     paintable.MarkNearestReady(index, true);
 }
@@ -402,9 +424,9 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
     extend.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
     extend.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
     extend.SetTexture(_textureID, paintable.GetMask(index));
-    const RectInt changed = plan.Drawn();
-    TileQuads(**_extendRects, plan.ExtendTiles(changed, ExtendReach(paintable.ExtendsIslandOffset()),
-                                               paintable.BorderTiles(index)));
+    plan.Changed(paintable.Charts(index), ExtendReach(paintable.ExtendsIslandOffset()),
+                 paintable.BorderTiles(index));
+    TileQuads(**_extendRects, plan.extendTile);
 
     CommandBuffer& cmd = **_command;
     const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
@@ -424,7 +446,8 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
     // Island texels show the mask as it is and the rest of the mask is blank: one copy leaves only the
     // texels beside the islands' borders for the extension to work out.
     const RenderTargetIdentifier shown(paintable.GetExtend(index));
-    cmd.CopyTexture(mask, shown, changed);
+    for (const RectInt& rect : plan.changed)
+        cmd.CopyTexture(mask, shown, rect);
     cmd.SetRenderTarget(shown);
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendNearestPass);
     Run();
