@@ -1,7 +1,8 @@
 // Texture-space painting: every vertex goes to its texture coordinate, so each covered texel
 // knows its surface point. "_PrepareUV" 1 marks the covered texels (the UV islands); 0 adds a
-// brush stroke to the previous paint, read texel for texel from "_MainTex". The second pass adds
-// many strokes in order, rounding to 8 bits between them exactly as a write and a read would.
+// brush stroke to the previous paint, read texel for texel from "_MainTex". The second pass adds up
+// to four strokes a triangle in order, rounding to 8 bits between them exactly as a write and a read
+// would.
 // The mask keeps premultiplied paint: rgb is colour times coverage, a the coverage.
 @shader Daub/TexturePaint
 @property _PrepareUV float 0
