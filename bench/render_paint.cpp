@@ -1,8 +1,8 @@
 // The GPU cost of texture-space paint on the headless device. BM_PaintHitPerMaterial: one draw of a
 // sub-mesh into a 1024x1024 target and two full-target copies. BM_PaintPaths: the painter's literal
-// and default passes on the same 1,000 hits over a skinned stand-in enemy with two materials, medians
-// per hit (each hit flushed on its own), 50 hits in one frame (one flush), and the median frame of
-// level 1 in the same run.
+// and default passes on the same 1,000 hits over the shipped enemy (its prefab, its two materials),
+// medians per hit (each hit flushed on its own), the median of 15 frames of 50 hits each (one flush a
+// frame), and the median frame of level 1 in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "content_types/ContentTypes.h"
 #include "paint/Paintable.h"
 #include "paint/PaintingManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/math/Math.h"
@@ -151,97 +152,30 @@ void BM_PaintHitPerMaterial(benchmark::State& state) {
 // Triangles of the painted sub-mesh: 2 * n * n.
 BENCHMARK(BM_PaintHitPerMaterial)->Arg(16)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A stand-in for the enemy until the humanoid builder lands: 1.8 m tall, a tube per limb in its own
-// strip of the texture layout (the seam column doubled), the head as the second material.
-struct Limb {
-    int parent;
-    Vector3 local, extent;
-    float radius;
-};
-const Limb kLimbs[] = {
-    {-1, {0, 1.0f, 0}, {0, 0.2f, 0}, 0.16f},   {0, {0, 0.2f, 0}, {0, 0.2f, 0}, 0.15f},
-    {1, {0, 0.2f, 0}, {0, 0.25f, 0}, 0.17f},   {2, {0, 0.25f, 0}, {0, 0.25f, 0}, 0.12f},
-    {2, {0.2f, 0.05f, 0}, {0.3f, 0, 0}, 0.06f}, {4, {0.3f, 0, 0}, {0.3f, 0, 0}, 0.05f},
-    {2, {-0.2f, 0.05f, 0}, {-0.3f, 0, 0}, 0.06f}, {6, {-0.3f, 0, 0}, {-0.3f, 0, 0}, 0.05f},
-    {0, {0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f}, {8, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
-    {0, {-0.1f, -0.05f, 0}, {0, -0.45f, 0}, 0.08f}, {10, {0, -0.45f, 0}, {0, -0.45f, 0}, 0.07f},
-};
-constexpr int kLimbCount = static_cast<int>(sizeof kLimbs / sizeof kLimbs[0]);
-
-Vector3 LimbStart(int b) {
-    Vector3 p(0.0f);
-    for (; b >= 0; b = kLimbs[b].parent)
-        p += kLimbs[b].local;
-    return p;
+// The shipped enemy as a level places it, its animation held still in a pose off the bind pose so that
+// both paths see the same body. `offset` moves the whole figure.
+Paintable* MakeEnemy(const Vector3& offset) {
+    GameObject* enemy = Prefabs::Instantiate("prefabs/Enemy.json");
+    if (!enemy)
+        return nullptr;
+    enemy->GetTransform().SetPosition(offset);
+    if (auto* animator = enemy->GetComponent<Animator>())
+        animator->SetEnabled(false);
+    return enemy->GetComponentInChildren<Paintable>();
 }
 
-std::shared_ptr<Mesh> StandInEnemy() {
-    constexpr int kSides = 16, kRings = 12;
-    std::vector<Vector3> v, n;
-    std::vector<Vector2> uv;
-    std::vector<BoneWeight> w;
-    std::vector<std::uint32_t> body, head;
-    for (int b = 0; b < kLimbCount; ++b) {
-        const Limb& limb = kLimbs[b];
-        const Vector3 axis = Vec3::Normalized(limb.extent);
-        const Vector3 side = std::fabs(axis.y) > 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
-        const Vector3 a = Vec3::Normalized(glm::cross(axis, side)), c = glm::cross(axis, a);
-        const auto base = static_cast<std::uint32_t>(v.size());
-        for (int r = 0; r <= kRings; ++r)
-            for (int s = 0; s <= kSides; ++s) {
-                const float t = static_cast<float>(r) / kRings, angle = 2.0f * Mathf::Pi * static_cast<float>(s) / kSides;
-                const Vector3 dir = a * std::cos(angle) + c * std::sin(angle);
-                v.push_back(LimbStart(b) + limb.extent * t + dir * limb.radius);
-                n.push_back(dir);
-                uv.push_back({(static_cast<float>(b) + 0.05f + 0.9f * static_cast<float>(s) / kSides) / kLimbCount,
-                              0.02f + 0.96f * t});
-                BoneWeight bw;
-                bw.boneIndex = {b, std::max(limb.parent, 0), 0, 0};
-                const float blend = limb.parent >= 0 && t < 0.2f ? 0.5f - t * 2.5f : 0.0f;
-                bw.weight = {1.0f - blend, blend, 0, 0};
-                w.push_back(bw);
-            }
-        auto& tris = b == 3 ? head : body;
-        for (int r = 0; r < kRings; ++r)
-            for (int s = 0; s < kSides; ++s) {
-                const auto i0 = base + static_cast<std::uint32_t>(r * (kSides + 1) + s), j0 = i0 + kSides + 1;
-                tris.insert(tris.end(), {i0, j0 + 1, j0, i0, i0 + 1, j0 + 1});
-            }
-    }
-    auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices(v);
-    mesh->SetNormals(n);
-    mesh->SetUVs(0, uv);
-    mesh->SetTriangles(body, 0);
-    mesh->SetTriangles(head, 1);
-    mesh->SetBoneWeights(w);
-    std::vector<Matrix4x4> bind;
-    for (int b = 0; b < kLimbCount; ++b)
-        bind.push_back(glm::inverse(TRS(LimbStart(b), IdentityRotation(), Vector3(1.0f))));
-    mesh->SetBindPoses(bind);
-    return mesh;
-}
-
-Paintable& MakeEnemy(const std::string& name, const std::shared_ptr<Mesh>& mesh) {
-    GameObject& root = CreateGameObject(name);
-    std::vector<Ref<Transform>> bones;
-    std::vector<Transform*> placed;
-    for (int b = 0; b < kLimbCount; ++b) {
-        GameObject& bone = CreateGameObject(name + " bone", kLimbs[b].parent >= 0 ? placed[static_cast<std::size_t>(kLimbs[b].parent)] : &root.GetTransform());
-        bone.GetTransform().SetLocalPosition(kLimbs[b].local);
-        placed.push_back(&bone.GetTransform());
-        bones.emplace_back(&bone.GetTransform());
-    }
-    placed[4]->SetLocalRotation(Quat::Euler(0, 0, -40));  // a pose off the bind pose
-    placed[9]->SetLocalRotation(Quat::Euler(30, 0, 0));
-    GameObject& body = CreateGameObject(name + " body", &root.GetTransform());
-    auto& renderer = body.AddComponent<SkinnedMeshRenderer>();
-    renderer.SetSharedMesh(mesh);
-    renderer.SetBones(bones);
-    renderer.SetSharedMaterials({Material::Create("Daub/PaintableLit"), Material::Create("Daub/PaintableLit")});
-    auto& paintable = body.AddComponent<Paintable>();
-    paintable._renderer = &renderer;
-    return paintable;
+void PoseEnemy(Paintable& body) {
+    Transform* root = body.GetTransform().Parent();
+    const struct {
+        const char* path;
+        Vector3 euler;
+    } bends[] = {{"Armature/Hips/Spine/Chest/UpperArmL", {0, 0, -40}},
+                 {"Armature/Hips/Spine/Chest/UpperArmR", {20, 0, 50}},
+                 {"Armature/Hips/UpperLegL", {30, 0, 0}},
+                 {"Armature/Hips/Spine", {10, 15, 0}}};
+    for (const auto& b : bends)
+        if (Transform* bone = root ? root->Find(b.path) : nullptr)
+            bone->SetLocalRotation(bone->LocalRotation() * Quat::Euler(b.euler.x, b.euler.y, b.euler.z));
 }
 
 struct Hit {
@@ -335,11 +269,15 @@ void BM_PaintPaths(benchmark::State& state) {
         return;
     }
     Graphics::PrewarmShaders();
-    constexpr int kHits = 1000, kMaterials = 2;
-    double literal = 0, culled = 0, frame50 = 0, sync = 0;
+    // DAUB_BENCH_HITS runs fewer hits for a quick look.
+    const int kHits =
+        std::getenv("DAUB_BENCH_HITS") ? std::max(std::atoi(std::getenv("DAUB_BENCH_HITS")), 1) : 1000;
+    constexpr int kMaterials = 2, kFrames50 = 15;
+    double literal = 0, culled = 0, frame50 = 0, submit50 = 0, sync = 0;
     std::int64_t texturesHit = 0;
     for (auto _ : state) {
         Engine engine;
+        RegisterContentTypes(ComponentRegistry::Of(engine));
         Random::InitState(5);
         GameObject& painter = CreateGameObject("Painter");
         painter.SetActive(false);
@@ -348,13 +286,28 @@ void BM_PaintPaths(benchmark::State& state) {
         manager._extendIslands = Shader::Find("Daub/ExtendIslands");
         manager._literalPasses = true;
         painter.SetActive(true);
-        auto mesh = StandInEnemy();
-        Paintable& literalEnemy = MakeEnemy("Literal", mesh);
+        // The default enemy stands apart: the same hits, moved by the same offset, reach the same texels.
+        const Vector3 apart(4.0f, 0.0f, 0.0f);
+        Paintable* literalBody = MakeEnemy(Vector3(0.0f));
+        Paintable* culledBody = MakeEnemy(apart);
+        if (!literalBody || !culledBody) {
+            state.SkipWithError("the enemy prefab did not load");
+            return;
+        }
+        culledBody->GetGameObject().SetActive(false);  // its start-up waits for the default passes
         engine.RunFrames(1, 1.0f / 60.0f);
         manager.SetLiteralPasses(false);
-        Paintable& culledEnemy = MakeEnemy("Default", mesh);
+        culledBody->GetGameObject().SetActive(true);
         engine.RunFrames(1, 1.0f / 60.0f);
-        const std::vector<Hit> hits = SurfaceHits(*literalEnemy.GetRenderer(), kHits + 50);
+        PoseEnemy(*literalBody);
+        PoseEnemy(*culledBody);
+        Paintable& literalEnemy = *literalBody;
+        Paintable& culledEnemy = *culledBody;
+        if (literalEnemy.MaterialsAmount() != kMaterials) {
+            state.SkipWithError("the enemy's body has no two materials");
+            return;
+        }
+        const std::vector<Hit> hits = SurfaceHits(*literalEnemy.GetRenderer(), kHits + 50 * kFrames50);
 
         std::vector<double> literalTimes, culledTimes;
         for (int i = 0; i < kHits; ++i) {
@@ -366,7 +319,7 @@ void BM_PaintPaths(benchmark::State& state) {
             literalTimes.push_back(Seconds(start));
             manager.SetLiteralPasses(false);
             start = std::chrono::steady_clock::now();
-            manager.Paint(culledEnemy, kMaterials, h.point, h.radius, 1.0f, 1.0f, h.color);
+            manager.Paint(culledEnemy, kMaterials, h.point + apart, h.radius, 1.0f, 1.0f, h.color);
             manager.Flush();
             Sync(culledEnemy.GetExtend(0) ? culledEnemy.GetExtend(0) : culledEnemy.GetExtend(1));
             culledTimes.push_back(Seconds(start));
@@ -379,14 +332,22 @@ void BM_PaintPaths(benchmark::State& state) {
             syncTimes.push_back(Seconds(at));
         }
         sync = Median(syncTimes);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = kHits; i < kHits + 50; ++i) {
-            const Hit& h = hits[static_cast<std::size_t>(i)];
-            manager.Paint(culledEnemy, kMaterials, h.point, h.radius, 1.0f, 1.0f, h.color);
+        // Frames of 50 fresh hits each, one flush a frame as the frame's slot runs them; the median frame.
+        std::vector<double> frameTimes, submitTimes;
+        for (int f = 0; f < kFrames50; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 50; ++i) {
+                const Hit& h = hits[static_cast<std::size_t>(kHits + f * 50 + i)];
+                manager.Paint(culledEnemy, kMaterials, h.point + apart, h.radius, 1.0f, 1.0f, h.color);
+            }
+            const auto flush = std::chrono::steady_clock::now();
+            manager.Flush();
+            submitTimes.push_back(Seconds(flush));
+            Sync(culledEnemy.GetExtend(0));
+            frameTimes.push_back(Seconds(start));
         }
-        manager.Flush();  // one frame's strokes, as the frame's slot runs them
-        Sync(culledEnemy.GetExtend(0));
-        frame50 = Seconds(start);
+        frame50 = Median(frameTimes);
+        submit50 = Median(submitTimes);
         literal = Median(literalTimes);
         culled = Median(culledTimes);
         texturesHit = device->Stats().textureBytes;
@@ -396,6 +357,8 @@ void BM_PaintPaths(benchmark::State& state) {
     state.counters["default_ms_per_hit_material"] = culled * 1000.0 / kMaterials;
     state.counters["literal_over_default"] = culled > 0 ? literal / culled : 0.0;
     state.counters["default_50_hits_ms"] = frame50 * 1000.0;
+    // The flush's own thread: culling, the plan and the GL calls, before the rasterizer's work.
+    state.counters["default_50_hits_submit_ms"] = submit50 * 1000.0;
     state.counters["readback_ms"] = sync * 1000.0;
     state.counters["level1_median_frame_ms"] = level * 1000.0;
     state.counters["paint_texture_MiB"] = static_cast<double>(texturesHit) / (1024.0 * 1024.0);

@@ -1,7 +1,8 @@
 // Texture-space painting: every vertex goes to its texture coordinate, so each covered texel
 // knows its surface point. "_PrepareUV" 1 marks the covered texels (the UV islands); 0 adds a
-// brush stroke to the previous paint, read texel for texel from "_MainTex". The second pass adds
-// up to 16 strokes in order, rounding to 8 bits between them exactly as a write and a read would.
+// brush stroke to the previous paint, read texel for texel from "_MainTex". The second pass adds up
+// to four strokes a triangle in order, rounding to 8 bits between them exactly as a write and a read
+// would.
 // The mask keeps premultiplied paint: rgb is colour times coverage, a the coverage.
 @shader Daub/TexturePaint
 @property _PrepareUV float 0
@@ -11,7 +12,6 @@
 @property _Hardness float 1
 @property _Strength float 1
 @property _MainTex texture clear
-@property _StrokeCount float 0
 @cull Off
 @ztest Always
 @zwrite Off
@@ -69,41 +69,38 @@ void main() {
     o_Color = paint;
 }
 
-@pass PaintStrokes
+@pass PaintLayer
 @vertex
+// Per stroke: centre and radius; hardness and strength; colour. Stroke 64 (radius 0) reaches nothing.
+uniform vec4 _StrokeData[195];
 out vec3 v_World;
+flat out vec4 v_Sphere[4];
+flat out vec4 v_Brush[4];
+flat out vec4 v_Color[4];
 void main() {
     v_World = ObjectToWorldPos(a_Position);
+    // The triangle's four strokes of this layer, in call order, the same at its three corners.
+    for (int k = 0; k < 4; ++k) {
+        int s = int(a_Color[k]) * 3;
+        v_Sphere[k] = _StrokeData[s];
+        v_Brush[k] = _StrokeData[s + 1];
+        v_Color[k] = _StrokeData[s + 2];
+    }
     gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment
-uniform float _StrokeCount;
-// Per stroke: centre and radius; hardness and strength; colour.
-uniform vec4 _StrokeSpheres[16];
-uniform vec4 _StrokeBrushes[16];
-uniform vec4 _StrokeColors[16];
 uniform sampler2D _MainTex;
 in vec3 v_World;
+flat in vec4 v_Sphere[4];
+flat in vec4 v_Brush[4];
+flat in vec4 v_Color[4];
 out vec4 o_Color;
 void main() {
     vec4 paint = Stored(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
-    int count = int(_StrokeCount);
-    for (int i = 0; i < 16; ++i) {
-        if (i >= count)
-            break;
+    for (int k = 0; k < 4; ++k) {
         vec4 next = paint;
-        if (ApplyStroke(next, v_World, _StrokeSpheres[i].xyz, _StrokeSpheres[i].w, _StrokeBrushes[i].x,
-                        _StrokeBrushes[i].y, _StrokeColors[i].rgb))
+        if (ApplyStroke(next, v_World, v_Sphere[k].xyz, v_Sphere[k].w, v_Brush[k].x, v_Brush[k].y, v_Color[k].rgb))
             paint = Stored(next);
     }
     o_Color = paint;
 }
-
-// An exact copy of "_MainTex", texel for texel, over rectangles whose corners come in clip space.
-@pass CopyRects
-@vertex
-void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }
-@fragment
-uniform sampler2D _MainTex;
-out vec4 o_Color;
-void main() { o_Color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0); }

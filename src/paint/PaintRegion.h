@@ -21,6 +21,35 @@ RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>&
                       const Matrix4x4& toWorld, const Vector3& center, float radius, int size,
                       std::vector<std::uint32_t>& triangles, std::vector<std::uint8_t>* seen = nullptr);
 
+// The texels a triangle with these texture coordinates covers, and one more on each side, clipped to a
+// square texture of `size` (CullTriangles' rectangle for that triangle alone).
+RectInt TriangleTexels(const Vector2& a, const Vector2& b, const Vector2& c, int size);
+
+// A sub-mesh's triangles placed in world space once, for many strokes against one pose.
+struct WorldTriangles {
+    std::vector<Vector3> corners;     // three per triangle
+    std::vector<Vector3> lo, hi;      // each triangle's box
+    std::vector<RectInt> texels;      // each triangle's TriangleTexels
+    std::vector<std::uint8_t> valid;  // its vertex indices are in range
+    std::size_t Count() const { return lo.size(); }
+};
+void PlaceTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions,
+                    const Matrix4x4& toWorld, int size, WorldTriangles& out);
+// Appends the numbers (in the sub-mesh's order) of the placed triangles within `radius` of `center`, with
+// CullTriangles' margin.
+void ReachingTriangles(const WorldTriangles& triangles, const Vector3& center, float radius,
+                       std::vector<std::uint32_t>& out);
+
+// Marks (in `tiles`, one entry per tile of 2^tileShift texels square in a square texture of `size`) every
+// tile within `margin` texels of an edge of the sub-mesh's texture layout that only one triangle of
+// non-zero area uses: the islands' borders, and so every texel outside the islands near one.
+void MarkBorderTiles(const Mesh& mesh, int subMesh, int size, int tileShift, int margin,
+                     std::vector<std::uint8_t>& tiles);
+
+// The chart (a set of triangles joined through shared vertices, numbered from 0) of every triangle of
+// the sub-mesh; returns how many there are.
+int TriangleCharts(const Mesh& mesh, int subMesh, std::vector<int>& chartOf);
+
 // The smallest rectangle holding both.
 RectInt UnionRect(const RectInt& a, const RectInt& b);
 

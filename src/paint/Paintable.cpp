@@ -60,6 +60,7 @@ void Paintable::OnDisable() {
             if (auto texture = At(*list, i))
                 texture->Release();
     _islandsReady->assign(_islandsReady->size(), false);
+    _nearestReady->assign(_nearestReady->size(), false);
     *_released = true;
 }
 
@@ -70,9 +71,10 @@ void Paintable::Prepare() {
     PaintingManager* manager = PaintingManager::Instance();
     Renderer* renderer = _renderer.Get();
     if (!manager || !renderer) {
-        ReportOnce(manager ? "Paintable «" + GetGameObject().Name() + "»: не задан рендерер, окраска невозможна."
-                           : "На сцене нет PaintingManager: объект «" + GetGameObject().Name() +
-                                 "» не будет окрашен.");
+        ReportOnce(manager
+                       ? "Paintable «" + GetGameObject().Name() + "»: не задан рендерер, окраска невозможна."
+                       : "На сцене нет PaintingManager: объект «" + GetGameObject().Name() +
+                             "» не будет окрашен.");
         return;
     }
     const int n = MaterialsAmount();
@@ -82,8 +84,8 @@ void Paintable::Prepare() {
             CreateTextures(i);
         } else {
             // Made on the first hit; until then the blank that a new texture would show.
-            for (auto* list : {&*_maskRenderTextures, &*_uvIslandsRenderTextures, &*_extendIslandsRenderTextures,
-                               &*_supportTextures})
+            for (auto* list : {&*_maskRenderTextures, &*_uvIslandsRenderTextures,
+                               &*_extendIslandsRenderTextures, &*_supportTextures})
                 (*list)[static_cast<std::size_t>(i)].reset();
             renderer->GetMaterial(i).SetTexture(maskTextureID, BlankPaint());
         }
@@ -99,6 +101,7 @@ void Paintable::Resize(int n) {
     _extendIslandsRenderTextures->resize(size);
     _supportTextures->resize(size);
     _islandsReady->assign(size, false);
+    _nearestReady->assign(size, false);
 }
 
 void Paintable::CreateTextures(int index) {
@@ -114,6 +117,7 @@ void Paintable::CreateTextures(int index) {
     (*_uvIslandsRenderTextures)[i] = MakeTarget(name + " UV islands");
     (*_supportTextures)[i] = MakeTarget(name + " support");
     (*_islandsReady)[i] = false;
+    (*_nearestReady)[i] = false;
     renderer->GetMaterial(index).SetTexture(maskTextureID, (*_extendIslandsRenderTextures)[i]);
 }
 
@@ -125,6 +129,32 @@ bool Paintable::IslandsReady(int index) const {
 void Paintable::MarkIslandsReady(int index, bool ready) {
     if (index >= 0 && index < static_cast<int>(_islandsReady->size()))
         (*_islandsReady)[static_cast<std::size_t>(index)] = ready;
+    if (!ready)
+        MarkNearestReady(index, false);
+}
+
+std::vector<std::uint8_t>& Paintable::BorderTiles(int index) {
+    const auto i = static_cast<std::size_t>(std::max(index, 0));
+    if (_borderTiles->size() <= i)
+        _borderTiles->resize(i + 1);
+    return (*_borderTiles)[i];
+}
+
+std::vector<int>& Paintable::Charts(int index) {
+    const auto i = static_cast<std::size_t>(std::max(index, 0));
+    if (_charts->size() <= i)
+        _charts->resize(i + 1);
+    return (*_charts)[i];
+}
+
+bool Paintable::NearestReady(int index) const {
+    return index >= 0 && index < static_cast<int>(_nearestReady->size()) &&
+           (*_nearestReady)[static_cast<std::size_t>(index)];
+}
+
+void Paintable::MarkNearestReady(int index, bool ready) {
+    if (index >= 0 && index < static_cast<int>(_nearestReady->size()))
+        (*_nearestReady)[static_cast<std::size_t>(index)] = ready;
 }
 
 std::shared_ptr<Texture> Paintable::ShownTexture(int index) const {

@@ -29,8 +29,12 @@ public:
     float ExtendsIslandOffset() const { return _extendsIslandOffset; }
     // Null before the material's textures exist (or for an index out of range).
     std::shared_ptr<RenderTexture> GetMask(int index) const { return At(*_maskRenderTextures, index); }
-    std::shared_ptr<RenderTexture> GetUVIslands(int index) const { return At(*_uvIslandsRenderTextures, index); }
-    std::shared_ptr<RenderTexture> GetExtend(int index) const { return At(*_extendIslandsRenderTextures, index); }
+    std::shared_ptr<RenderTexture> GetUVIslands(int index) const {
+        return At(*_uvIslandsRenderTextures, index);
+    }
+    std::shared_ptr<RenderTexture> GetExtend(int index) const {
+        return At(*_extendIslandsRenderTextures, index);
+    }
     std::shared_ptr<RenderTexture> GetSupport(int index) const { return At(*_supportTextures, index); }
     Renderer* GetRenderer() const { return _renderer.Get(); }
 
@@ -38,12 +42,20 @@ public:
     bool IsPrepared() const { return *_started && IsActiveAndEnabled(); }
     // Whether the UV islands of material `index` have been drawn into its UV-island texture.
     bool IslandsReady(int index) const;
+    // Whether that texture also holds, outside the islands, the step to the island texel the extension
+    // takes (what the default passes read).
+    bool NearestReady(int index) const;
     // The texture material `index` shows now (its extend texture or the shared blank one).
     std::shared_ptr<Texture> ShownTexture(int index) const;
 
     // The manager's side: makes the four textures of material `index` (blank) and shows the extend one.
     void CreateTextures(int index);
     void MarkIslandsReady(int index, bool ready);
+    void MarkNearestReady(int index, bool ready);
+    // The manager's per-material tiles near the islands' borders, kept with the nearest-island step.
+    std::vector<std::uint8_t>& BorderTiles(int index);
+    // And the chart of each of its triangles.
+    std::vector<int>& Charts(int index);
     // Logs `message` the first time only.
     void ReportOnce(const std::string& message);
 
@@ -63,6 +75,9 @@ private:
     Runtime<std::vector<std::shared_ptr<RenderTexture>>> _extendIslandsRenderTextures;
     Runtime<std::vector<std::shared_ptr<RenderTexture>>> _supportTextures;
     Runtime<std::vector<bool>> _islandsReady;
+    Runtime<std::vector<bool>> _nearestReady;
+    Runtime<std::vector<std::vector<std::uint8_t>>> _borderTiles;
+    Runtime<std::vector<std::vector<int>>> _charts;
     Runtime<bool> _started;
     Runtime<bool> _released;
     Runtime<bool> _reported;

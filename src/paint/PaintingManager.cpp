@@ -24,40 +24,173 @@ PaintingManager::PaintingManager()
       _textureID(Shader::PropertyToID("_MainTex")),
       _uvOffsetID(Shader::PropertyToID("_OffsetUV")),
       _uvIslandsID(Shader::PropertyToID("_UVIslands")),
-      _strokeCountID(Shader::PropertyToID("_StrokeCount")),
-      _strokeSpheresID(Shader::PropertyToID("_StrokeSpheres")),
-      _strokeBrushesID(Shader::PropertyToID("_StrokeBrushes")),
-      _strokeColorsID(Shader::PropertyToID("_StrokeColors")) {}
+      _strokeDataID(Shader::PropertyToID("_StrokeData")) {}
 
 namespace {
-// Every texel of a pass weighs every stroke of it, so scattered strokes cost more in bigger passes;
-// four to a pass was the cheapest for 50 hits over an enemy (the shader takes up to 16).
-constexpr int kStrokesPerPass = 4;
-constexpr int kPaintPass = 0, kStrokesPass = 1, kCopyRectsPass = 2;
-constexpr int kExtendRectsPass = 1;
+// A pass takes at most 64 strokes (its stroke data is a uniform array of 65 with the padding stroke).
+constexpr int kMaxStrokes = 64;
+// The stroke number that pads a triangle's four of a layer: its data (radius 0) reaches no texel.
+constexpr float kNoStroke = static_cast<float>(kMaxStrokes);
+// The extension covers tiles of 16 x 16 texels around what changed.
+constexpr int kTileShift = 4, kTiles = Paintable::TEXTURE_SIZE >> kTileShift;
+// A texel outside the islands with an island texel within 4 texels lies within 4 * sqrt(2) of a border.
+constexpr int kBorderMargin = 7;
+// Copies of the changed texels to the shown texture, one per chart, before one copy of them all.
+constexpr std::size_t kMaxCopies = 6;
+constexpr int kPaintPass = 0, kLayerPass = 1;
+constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
+}  // namespace
 
-// Quads over the rectangles (texels of a square texture of `size`), corners in clip space.
-void RectQuads(Mesh& mesh, const std::vector<RectInt>& rects, int margin, int size) {
+// What one default pass of a material draws: the strokes, per triangle the strokes that reach it and
+// the tiles the extension covers. Kept between flushes to reuse the memory.
+struct PaintingManager::PassPlan {
+    WorldTriangles placed;
+    std::vector<std::uint32_t> reached;
+    std::vector<std::vector<std::uint8_t>> lists;  // per triangle of the sub-mesh, in call order
+    std::vector<std::uint8_t> extendTile;          // per tile
+    std::vector<Vector4> spheres, brushes, colors, data;
+    std::vector<Vector3> layerPositions;
+    std::vector<Vector2> layerUVs;
+    std::vector<Color> layerStrokes;
+    std::vector<std::uint32_t> layerIndices;
+
+    int Strokes() const { return static_cast<int>(spheres.size()); }
+    void Reset(std::size_t triangles) {
+        lists.resize(triangles);
+        for (auto& l : lists)
+            l.clear();
+        spheres.clear();
+        brushes.clear();
+        colors.clear();
+    }
+    void Add(const Vector3& pos, float radius, float hardness, float strength, const Color& color) {
+        const auto stroke = static_cast<std::uint8_t>(spheres.size());
+        for (const std::uint32_t t : reached)
+            lists[t].push_back(stroke);
+        spheres.emplace_back(pos, radius);
+        brushes.emplace_back(hardness, strength, 0.0f, 0.0f);
+        colors.push_back(color.ToVector4());
+    }
+    // The texels the reached triangles can cover, one rectangle per chart they lie in (or one for all when
+    // they lie in many), and the tiles near the islands' borders that texels within `reach` of those lie in.
+    void Changed(const std::vector<int>& chartOf, int reach, const std::vector<std::uint8_t>& border) {
+        changed.clear();
+        chartRect.clear();
+        RectInt all{};
+        const bool charted = chartOf.size() == lists.size();
+        for (std::size_t t = 0; t < lists.size(); ++t) {
+            const RectInt& r = placed.texels[t];
+            if (lists[t].empty() || r.width <= 0 || r.height <= 0)
+                continue;
+            all = all.width > 0 ? UnionRect(all, r) : r;
+            if (!charted)
+                continue;
+            const auto c = static_cast<std::size_t>(chartOf[t]);
+            if (chartRect.size() <= c)
+                chartRect.resize(c + 1, RectInt{});
+            chartRect[c] = chartRect[c].width > 0 ? UnionRect(chartRect[c], r) : r;
+        }
+        for (const RectInt& r : chartRect)
+            if (r.width > 0)
+                changed.push_back(r);
+        if (!charted || changed.size() > kMaxCopies)
+            changed.assign(1, all);
+        whole = all;
+        extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
+        if (border.size() != extendTile.size())
+            return;
+        for (const RectInt& rect : changed) {
+            const RectInt g = GrowRect(rect, reach, Paintable::TEXTURE_SIZE);
+            if (g.width <= 0 || g.height <= 0)
+                continue;
+            for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
+                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x) {
+                    const auto tile = static_cast<std::size_t>(y * kTiles + x);
+                    extendTile[tile] = extendTile[tile] | border[tile];
+                }
+        }
+    }
+    std::vector<RectInt> changed, chartRect;
+    RectInt whole{};
+    // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
+    const std::vector<Vector4>& StrokeData() {
+        data.assign(static_cast<std::size_t>((kMaxStrokes + 1) * 3), Vector4(0.0f));
+        for (std::size_t i = 0; i < spheres.size(); ++i) {
+            data[i * 3] = spheres[i];
+            data[i * 3 + 1] = brushes[i];
+            data[i * 3 + 2] = colors[i];
+        }
+        return data;
+    }
+    // Layer `layer` of the triangles: those with more than 4 * layer strokes, each vertex carrying in
+    // its colour the triangle's strokes 4 * layer ... 4 * layer + 3. `drawn` gets the texels they can
+    // cover. False when no triangle has that many strokes.
+    bool Layer(int layer, const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions, Mesh& out,
+               RectInt& drawn) {
+        const std::vector<std::uint32_t>& all = mesh.Triangles(subMesh);
+        const std::vector<Vector2>& uvs = mesh.UVs(0);
+        layerPositions.clear();
+        layerUVs.clear();
+        layerStrokes.clear();
+        drawn = {};
+        const std::size_t from = static_cast<std::size_t>(layer) * 4;
+        for (std::size_t t = 0; t < lists.size(); ++t) {
+            if (lists[t].size() <= from)
+                continue;
+            float four[4] = {kNoStroke, kNoStroke, kNoStroke, kNoStroke};
+            for (std::size_t k = 0; k < 4 && from + k < lists[t].size(); ++k)
+                four[k] = static_cast<float>(lists[t][from + k]);
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint32_t i = all[t * 3 + c];
+                layerPositions.push_back(positions[i]);
+                layerUVs.push_back(i < uvs.size() ? uvs[i] : Vector2(0.0f));
+                layerStrokes.emplace_back(four[0], four[1], four[2], four[3]);
+            }
+            const RectInt& r = placed.texels[t];
+            if (r.width > 0 && r.height > 0)
+                drawn = drawn.width > 0 ? UnionRect(drawn, r) : r;
+        }
+        if (layerPositions.empty())
+            return false;
+        layerIndices.resize(layerPositions.size());
+        for (std::size_t i = 0; i < layerIndices.size(); ++i)
+            layerIndices[i] = static_cast<std::uint32_t>(i);
+        out.Clear();
+        out.SetVertices(layerPositions);
+        out.SetUVs(0, layerUVs);
+        out.SetColors(layerStrokes);
+        out.SetTriangles(layerIndices, 0, false);
+        return true;
+    }
+};
+
+// Quads over the marked tiles, a run of neighbours in a row to a quad, corners in clip space.
+void TileQuads(Mesh& mesh, const std::vector<std::uint8_t>& marked) {
     std::vector<Vector3> corners;
     std::vector<std::uint32_t> indices;
-    const float s = static_cast<float>(size);
-    for (const RectInt& r : rects) {
-        const RectInt g = GrowRect(r, margin, size);
-        if (g.width <= 0 || g.height <= 0)
-            continue;
-        const float x0 = static_cast<float>(g.x) / s * 2.0f - 1.0f,
-                    y0 = static_cast<float>(g.y) / s * 2.0f - 1.0f;
-        const float x1 = static_cast<float>(g.x + g.width) / s * 2.0f - 1.0f;
-        const float y1 = static_cast<float>(g.y + g.height) / s * 2.0f - 1.0f;
-        const auto base = static_cast<std::uint32_t>(corners.size());
-        corners.insert(corners.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
+    const float scale = 2.0f / static_cast<float>(kTiles);
+    for (int y = 0; y < kTiles; ++y)
+        for (int x = 0; x < kTiles;) {
+            if (!marked[static_cast<std::size_t>(y * kTiles + x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < kTiles && marked[static_cast<std::size_t>(y * kTiles + end)])
+                ++end;
+            const float x0 = static_cast<float>(x) * scale - 1.0f,
+                        x1 = static_cast<float>(end) * scale - 1.0f;
+            const float y0 = static_cast<float>(y) * scale - 1.0f,
+                        y1 = static_cast<float>(y + 1) * scale - 1.0f;
+            const auto base = static_cast<std::uint32_t>(corners.size());
+            corners.insert(corners.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            x = end;
+        }
     mesh.Clear();
     mesh.SetVertices(std::move(corners));
     mesh.SetTriangles(std::move(indices), 0, false);
 }
-}  // namespace
 
 void PaintingManager::Awake() {
     s_instance = this;
@@ -69,11 +202,9 @@ void PaintingManager::Awake() {
     *_paintMaterial = std::make_shared<Material>(_texturePaint);
     *_extendMaterial = std::make_shared<Material>(_extendIslands);
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
-    *_triangles = std::make_shared<std::vector<std::uint32_t>>();
     *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
-    *_copyMaterial = std::make_shared<Material>(_texturePaint);
-    *_copyRects = std::make_shared<Mesh>();
     *_extendRects = std::make_shared<Mesh>();
+    *_plan = std::make_shared<PassPlan>();
 }
 
 void PaintingManager::OnDestroy() {
@@ -108,9 +239,48 @@ void PaintingManager::PrepareIslands(Paintable& paintable, int index) {
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
     (*_paintMaterial)->SetFloat(_prepareUVID, 1.0f);
     cmd.SetRenderTarget(RenderTargetIdentifier(islands));
-    cmd.DrawRenderer(*renderer, *_paintMaterial, index, 0);
+    cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
     Run();
     paintable.MarkIslandsReady(index, true);
+}
+
+// The islands drawn into the support texture, and from them the UV-island texture with the step to
+// the nearest island texel beside each island (the islands themselves read as before); the support
+// then gets the mask's texels back (blank ones when the textures are new).
+void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh) {
+    Renderer* renderer = paintable.GetRenderer();
+    auto islands = paintable.GetUVIslands(index);
+    if (!renderer || !islands)
+        return;
+    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
+    CommandBuffer& cmd = **_command;
+    cmd.SetRenderTarget(mask);
+    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
+    cmd.SetRenderTarget(support);
+    cmd.ClearRenderTarget(false, true, Color::Clear());
+    (*_paintMaterial)->SetFloat(_prepareUVID, 1.0f);
+    cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
+    cmd.SetRenderTarget(RenderTargetIdentifier(islands));
+    cmd.Blit(support, RenderTargetIdentifier(islands), *_extendMaterial, kNearestPass);
+    cmd.SetRenderTarget(support);
+    if (fresh)
+        cmd.ClearRenderTarget(false, true, Color::Clear());
+    else
+        cmd.Blit(mask, support);
+    Run();
+    const Mesh* mesh = nullptr;
+    const std::vector<Vector3>* positions = nullptr;
+    Matrix4x4 toWorld(1.0f);
+    std::vector<std::uint8_t>& border = paintable.BorderTiles(index);
+    if (renderer->DrawnVertices(mesh, positions, toWorld)) {
+        MarkBorderTiles(*mesh, index, Paintable::TEXTURE_SIZE, kTileShift, kBorderMargin, border);
+        TriangleCharts(*mesh, index, paintable.Charts(index));
+    } else {
+        border.assign(static_cast<std::size_t>(kTiles * kTiles), 1);
+        paintable.Charts(index).clear();
+    }
+    paintable.MarkIslandsReady(index, true);
+    paintable.MarkNearestReady(index, true);
 }
 
 void PaintingManager::SetStrokeValues(Paintable& paintable, int index, const Vector3& pos, float radius,
@@ -180,17 +350,10 @@ void PaintingManager::Flush() {
                 materials = std::max(materials, s.matAmount);
         for (int i = 0; i < materials; ++i) {
             batch.clear();
-            for (const PendingStroke& s : strokes) {
-                if (s.paintable.Get() != paintable || s.matAmount <= i)
-                    continue;
-                batch.push_back(&s);
-                if (static_cast<int>(batch.size()) == kStrokesPerPass) {
-                    PaintBatch(*paintable, i, batch);
-                    batch.clear();
-                }
-            }
-            if (!batch.empty())
-                PaintBatch(*paintable, i, batch);
+            for (const PendingStroke& s : strokes)
+                if (s.paintable.Get() == paintable && s.matAmount > i)
+                    batch.push_back(&s);
+            PaintMaterial(*paintable, i, batch);
         }
     }
 }
@@ -207,82 +370,87 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
     cmd.SetRenderTarget(support);
     cmd.Blit(mask, support);
     cmd.SetRenderTarget(extend);
-    cmd.Blit(mask, extend, *_extendMaterial);
+    cmd.Blit(mask, extend, *_extendMaterial, kExtendPass);
     Run();
 }
 
-// The strokes in one pass over the triangles any of them reaches; the copy and the extension touch
-// only the texels those triangles cover (plus the extension's reach).
-void PaintingManager::PaintBatch(Paintable& paintable, int index,
-                                 const std::vector<const PendingStroke*>& strokes) {
+// A material's strokes in as few passes as the stroke and list room allow, each over the triangles
+// its strokes reach, in the pose at the flush.
+void PaintingManager::PaintMaterial(Paintable& paintable, int index,
+                                    const std::vector<const PendingStroke*>& strokes) {
     Renderer* renderer = paintable.GetRenderer();
     const Mesh* mesh = nullptr;
     const std::vector<Vector3>* positions = nullptr;
     Matrix4x4 toWorld(1.0f);
     if (!renderer || !renderer->DrawnVertices(mesh, positions, toWorld) || index >= mesh->SubMeshCount())
         return;
-    const std::vector<std::uint32_t>& all = mesh->Triangles(index);
-    std::vector<std::uint8_t>& seen = *_triangleSeen;
-    seen.assign(all.size() / 3, 0);
-    std::vector<std::uint32_t>& found = *_strokeTriangles;
-    std::vector<RectInt> rects;
-    std::vector<Vector4> spheres, brushes, colors;
+    PassPlan& plan = **_plan;
+    PlaceTriangles(*mesh, index, *positions, toWorld, Paintable::TEXTURE_SIZE, plan.placed);
+    plan.Reset(plan.placed.Count());
     for (const PendingStroke* s : strokes) {
-        found.clear();
-        const RectInt r = CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius,
-                                        Paintable::TEXTURE_SIZE, found, &seen);
-        if (r.width <= 0 || r.height <= 0)
+        plan.reached.clear();
+        ReachingTriangles(plan.placed, s->pos, s->radius, plan.reached);
+        if (plan.reached.empty())
             continue;  // reaches nothing of this material
-        rects.push_back(r);
-        spheres.emplace_back(s->pos, s->radius);
-        brushes.emplace_back(s->hardness, s->strength, 0.0f, 0.0f);
-        colors.push_back(s->color.ToVector4());
+        if (plan.Strokes() == kMaxStrokes) {
+            RunPass(paintable, index, plan);
+            plan.Reset(plan.placed.Count());
+        }
+        plan.Add(s->pos, s->radius, s->hardness, s->strength, s->color);
     }
-    if (spheres.empty())
+    if (plan.Strokes() > 0)
+        RunPass(paintable, index, plan);
+}
+
+void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
+    Renderer* renderer = paintable.GetRenderer();
+    const Mesh* mesh = nullptr;
+    const std::vector<Vector3>* positions = nullptr;
+    Matrix4x4 toWorld(1.0f);
+    if (!renderer || !renderer->DrawnVertices(mesh, positions, toWorld) || index >= mesh->SubMeshCount())
         return;
-    // The triangles in the sub-mesh's own order.
-    std::vector<std::uint32_t>& triangles = **_triangles;
-    triangles.clear();
-    for (std::size_t t = 0; t < seen.size(); ++t)
-        if (seen[t])
-            triangles.insert(triangles.end(), {all[t * 3], all[t * 3 + 1], all[t * 3 + 2]});
-    if (!paintable.GetMask(index))
+    const bool fresh = !paintable.GetMask(index);
+    if (fresh)
         paintable.CreateTextures(index);
-    if (!paintable.IslandsReady(index))
-        PrepareIslands(paintable, index);
+    if (!paintable.NearestReady(index))
+        PrepareNearest(paintable, index, fresh);
     if (!paintable.GetMask(index))
         return;
     Material& paint = **_paintMaterial;
     paint.SetFloat(_prepareUVID, 0.0f);
-    paint.SetFloat(_strokeCountID, static_cast<float>(spheres.size()));
-    spheres.resize(kStrokesPerPass, Vector4(0.0f));
-    brushes.resize(kStrokesPerPass, Vector4(0.0f));
-    colors.resize(kStrokesPerPass, Vector4(0.0f));
-    paint.SetVectorArray(_strokeSpheresID, spheres);
-    paint.SetVectorArray(_strokeBrushesID, brushes);
-    paint.SetVectorArray(_strokeColorsID, colors);
+    paint.SetVectorArray(_strokeDataID, plan.StrokeData());
     paint.SetTexture(_textureID, paintable.GetSupport(index));
-    Material& extendMaterial = **_extendMaterial;
-    extendMaterial.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
-    extendMaterial.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
-
-    // Copy and extension cover only the strokes' own rectangles: scattered strokes would make one
-    // enclosing rectangle nearly the whole texture.
-    RectQuads(**_copyRects, rects, 0, Paintable::TEXTURE_SIZE);
-    RectQuads(**_extendRects, rects, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE);
-    (*_copyMaterial)->SetTexture(_textureID, paintable.GetMask(index));
-    extendMaterial.SetTexture(_textureID, paintable.GetMask(index));
+    Material& extend = **_extendMaterial;
+    extend.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
+    extend.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
+    extend.SetTexture(_textureID, paintable.GetMask(index));
+    plan.Changed(paintable.Charts(index), ExtendReach(paintable.ExtendsIslandOffset()),
+                 paintable.BorderTiles(index));
+    TileQuads(**_extendRects, plan.extendTile);
 
     CommandBuffer& cmd = **_command;
-    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
-    cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kStrokesPass, *_triangles);
-    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
-    cmd.DrawMesh(*_copyRects, Matrix4x4(1.0f), *_copyMaterial, 0, kCopyRectsPass);
-    // An extend texel reads the mask up to the reach away: those around the changed texels change.
-    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
-    cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendRectsPass);
+    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
+    // Four strokes of each triangle a layer; the support takes each layer's texels for the next to read.
+    auto layerMesh = [this](std::size_t layer) -> std::shared_ptr<Mesh>& {
+        while (_layerMeshes->size() <= layer)
+            _layerMeshes->push_back(std::make_shared<Mesh>());
+        return (*_layerMeshes)[layer];
+    };
+    RectInt drawn{};
+    for (std::size_t layer = 0;
+         plan.Layer(static_cast<int>(layer), *mesh, index, *positions, *layerMesh(layer), drawn); ++layer) {
+        cmd.SetRenderTarget(mask);
+        cmd.DrawMesh(layerMesh(layer), toWorld, *_paintMaterial, 0, kLayerPass);
+        cmd.CopyTexture(mask, support, drawn);
+    }
+    // Island texels show the mask as it is and the rest of the mask is blank: one copy leaves only the
+    // texels beside the islands' borders for the extension to work out.
+    const RenderTargetIdentifier shown(paintable.GetExtend(index));
+    for (const RectInt& rect : plan.changed)
+        cmd.CopyTexture(mask, shown, rect);
+    cmd.SetRenderTarget(shown);
+    cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendNearestPass);
     Run();
-    triangles.clear();
 }
 
 void PaintingManager::PaintOnInstance(Paintable& paintable, const Vector3& pos, float radius, float hardness,

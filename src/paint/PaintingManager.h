@@ -4,11 +4,13 @@
 //
 // Two ways to run a hit, with the same texels as the result: the literal passes (per material one
 // draw of the whole sub-mesh and two full-texture copies, textures made at start-up) and the
-// default passes, which draw only the triangles that reach the brush sphere, copy and extend only
-// the texel rectangle those triangles cover (plus the extend margin) and make a paintable's
-// textures on its first hit. The default passes keep a frame's strokes until the "after
-// animation, before render" slot (or Flush) and then run one pass per material for a few
-// strokes, in call order and with the same 8-bit rounding between them as one pass per stroke.
+// default passes, which draw only the triangles that reach the brush spheres, copy the rectangle
+// they cover to the support texture, extend only the tiles around them (from a nearest-island map
+// made once per material) and make a paintable's textures on its first hit. The default passes
+// keep a frame's strokes until the "after animation, before render" slot (or Flush) and then run
+// one pass per material for up to 64 strokes, in call order and with the same 8-bit rounding
+// between them as one pass per stroke: each triangle carries the strokes that reach it, four to a
+// draw (a layer), so a texel weighs only those.
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,8 +76,11 @@ private:
         float radius, hardness, strength;
         Color color;
     };
-    void PaintBatch(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes);
+    struct PassPlan;
+    void PaintMaterial(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes);
+    void RunPass(Paintable& paintable, int index, PassPlan& plan);
     void PrepareIslands(Paintable& paintable, int index);
+    void PrepareNearest(Paintable& paintable, int index, bool fresh);
     void SetStrokeValues(Paintable& paintable, int index, const Vector3& pos, float radius, float hardness,
                          float strength, const Color& color);
     void PaintLiteral(Paintable& paintable, int index);
@@ -86,16 +91,14 @@ private:
     Runtime<std::shared_ptr<Material>> _paintMaterial;
     Runtime<std::shared_ptr<Material>> _extendMaterial;
     Runtime<std::unique_ptr<CommandBuffer>> _command;
-    Runtime<std::shared_ptr<std::vector<std::uint32_t>>> _triangles;
+    Runtime<std::vector<std::shared_ptr<Mesh>>> _layerMeshes;
     Runtime<std::vector<PendingStroke>> _pending;
-    Runtime<std::vector<std::uint32_t>> _strokeTriangles;
-    Runtime<std::vector<std::uint8_t>> _triangleSeen;
+    Runtime<std::shared_ptr<PassPlan>> _plan;
     Runtime<std::uint64_t> _flushHook;
-    Runtime<std::shared_ptr<Material>> _copyMaterial;
-    Runtime<std::shared_ptr<Mesh>> _copyRects, _extendRects;
+    Runtime<std::shared_ptr<Mesh>> _extendRects;
 
     int _prepareUVID, _positionID, _hardnessID, _strengthID, _radiusID, _colorID, _textureID, _uvOffsetID,
-        _uvIslandsID, _strokeCountID, _strokeSpheresID, _strokeBrushesID, _strokeColorsID;
+        _uvIslandsID, _strokeDataID;
 };
 
 }  // namespace daub

@@ -29,7 +29,8 @@ Hit RandomHit(Renderer& renderer) {
     auto world = [&](std::uint32_t i) { return Vector3(toWorld * Vector4((*positions)[i], 1.0f)); };
     float total = 0.0f;
     for (std::size_t t = 0; t < all.size(); t += 3) {
-        total += glm::length(glm::cross(world(all[t + 1]) - world(all[t]), world(all[t + 2]) - world(all[t])));
+        total +=
+            glm::length(glm::cross(world(all[t + 1]) - world(all[t]), world(all[t + 2]) - world(all[t])));
         area.push_back(total);
     }
     const float pick = Random::Range(0.0f, total);
@@ -54,7 +55,8 @@ protected:
     std::vector<ColorRGBA8> Shown(Paintable& p, int material) {
         auto extend = p.GetExtend(material);
         if (!extend)
-            return std::vector<ColorRGBA8>(static_cast<std::size_t>(Paintable::TEXTURE_SIZE * Paintable::TEXTURE_SIZE));
+            return std::vector<ColorRGBA8>(
+                static_cast<std::size_t>(Paintable::TEXTURE_SIZE * Paintable::TEXTURE_SIZE));
         return Texels(*extend);
     }
     void ExpectSame(Paintable& literal, Paintable& culled, const std::string& when) {
@@ -76,11 +78,13 @@ TEST_F(PaintPathsTest, DefaultAndLiteralPassesGiveTheSameTexelsOnAThousandRandom
     Random::InitState(20261225);
     PaintingManager& manager = MakeManager(true);
     Character literalBody = MakeCharacter("LiteralBody", {0.3f, -0.2f, 4.0f});
-    Paintable& literalBox = MakeProp("LiteralBox", MakeTwoMaterialBox(1.0f), {2.0f, 0.5f, 5.0f}, Quat::Euler(10, 35, 0));
+    Paintable& literalBox =
+        MakeProp("LiteralBox", MakeTwoMaterialBox(1.0f), {2.0f, 0.5f, 5.0f}, Quat::Euler(10, 35, 0));
     Step();
     manager.SetLiteralPasses(false);
     Character culledBody = MakeCharacter("CulledBody", {0.3f, -0.2f, 4.0f});
-    Paintable& culledBox = MakeProp("CulledBox", MakeTwoMaterialBox(1.0f), {2.0f, 0.5f, 5.0f}, Quat::Euler(10, 35, 0));
+    Paintable& culledBox =
+        MakeProp("CulledBox", MakeTwoMaterialBox(1.0f), {2.0f, 0.5f, 5.0f}, Quat::Euler(10, 35, 0));
     Step();
     ASSERT_NE(literalBox.GetMask(1), nullptr);
     ASSERT_EQ(culledBox.GetMask(1), nullptr);
@@ -108,6 +112,73 @@ TEST_F(PaintPathsTest, DefaultAndLiteralPassesGiveTheSameTexelsOnAThousandRandom
     }
     manager.Flush();
     ExpectSame(literalBox, culledBox, "box");
+}
+
+// A 5 x 5 sheet of separate tiles in the XY plane, each a chart of its own, 8 x 8 triangles a tile.
+std::shared_ptr<Mesh> MakeTiledSheet() {
+    constexpr int kCharts = 5, kCells = 8;
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+    std::vector<std::uint32_t> t;
+    for (int cy = 0; cy < kCharts; ++cy)
+        for (int cx = 0; cx < kCharts; ++cx) {
+            const auto base = static_cast<std::uint32_t>(v.size());
+            for (int y = 0; y <= kCells; ++y)
+                for (int x = 0; x <= kCells; ++x) {
+                    const float fx = static_cast<float>(x) / kCells, fy = static_cast<float>(y) / kCells;
+                    v.emplace_back((static_cast<float>(cx) + fx) * 0.4f, (static_cast<float>(cy) + fy) * 0.4f,
+                                   0.0f);
+                    // Charts 0.17 of the texture apart, 0.15 wide: gutters of about 20 texels.
+                    uv.emplace_back(0.02f + 0.19f * static_cast<float>(cx) + 0.15f * fx,
+                                    0.02f + 0.19f * static_cast<float>(cy) + 0.15f * fy);
+                }
+            for (int y = 0; y < kCells; ++y)
+                for (int x = 0; x < kCells; ++x) {
+                    const auto a = base + static_cast<std::uint32_t>(y * (kCells + 1) + x),
+                               b = a + kCells + 1;
+                    t.insert(t.end(), {a, b, b + 1, a, b + 1, a + 1});
+                }
+        }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(v);
+    mesh->SetUVs(0, uv);
+    mesh->SetTriangles(t, 0);
+    return mesh;
+}
+
+// One flush of more strokes than a pass takes, big enough that every triangle is reached by dozens of
+// them and that they span more charts than are copied one by one, with a wider island extension.
+TEST_F(PaintPathsTest, AFlushOfManyLargeStrokesOverManyChartsGivesTheLiteralTexels) {
+    Random::InitState(77);
+    PaintingManager& manager = MakeManager(true);
+    Paintable& literal =
+        MakeProp("LiteralSheet", MakeTiledSheet(), {-1.0f, -1.0f, 4.0f}, Quat::Euler(0, 20, 0));
+    literal._extendsIslandOffset = 3.0f;
+    Step();
+    manager.SetLiteralPasses(false);
+    Paintable& culled =
+        MakeProp("CulledSheet", MakeTiledSheet(), {-1.0f, -1.0f, 4.0f}, Quat::Euler(0, 20, 0));
+    culled._extendsIslandOffset = 3.0f;
+    Step();
+    for (int i = 0; i < 150; ++i) {
+        Hit h = RandomHit(*literal.GetRenderer());
+        h.radius = Random::Range(0.3f, 1.2f);
+        manager.SetLiteralPasses(true);
+        manager.Paint(literal, 1, h.point, h.radius, h.hardness, h.strength, h.color);
+        manager.SetLiteralPasses(false);
+        manager.Paint(culled, 1, h.point, h.radius, h.hardness, h.strength, h.color);
+    }
+    EXPECT_EQ(manager.PendingStrokes(), 150);
+    manager.Flush();
+    ExpectSame(literal, culled, "150 strokes in one flush");
+    // And a single small stroke afterwards, within one chart.
+    const Hit h = RandomHit(*literal.GetRenderer());
+    manager.SetLiteralPasses(true);
+    manager.Paint(literal, 1, h.point, 0.05f, 1.0f, 1.0f, Color::Blue());
+    manager.SetLiteralPasses(false);
+    manager.Paint(culled, 1, h.point, 0.05f, 1.0f, 1.0f, Color::Blue());
+    manager.Flush();
+    ExpectSame(literal, culled, "a small stroke after them");
 }
 
 }  // namespace
