@@ -15,11 +15,15 @@ class Mesh;
 // Appends to `triangles` the vertex indices of the triangles of `subMesh` within `radius` of
 // `center` (world space; `positions` are placed by `toWorld`), kept a hair wider than the radius so
 // that rounding never drops a triangle the GPU would paint. Returns the texel rectangle (in a
-// square texture of `size`) that holds every texel those triangles cover, empty when none reach.
-// With `seen` (one entry per triangle of the sub-mesh), every reaching triangle is also marked there.
+// square texture of `size`) that holds every texel of those triangles whose surface point lies within
+// that reach (and one texel more on each side), empty when none reach. With `rects`, the same texels
+// as a few rectangles are appended there: one per cluster of nearby texels, so that a stroke
+// reaching two islands far apart in the texture does not cover everything between them. With `seen`
+// (one entry per triangle of the sub-mesh), every reaching triangle is also marked there.
 RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions,
                       const Matrix4x4& toWorld, const Vector3& center, float radius, int size,
-                      std::vector<std::uint32_t>& triangles, std::vector<std::uint8_t>* seen = nullptr);
+                      std::vector<std::uint32_t>& triangles, std::vector<std::uint8_t>* seen = nullptr,
+                      std::vector<RectInt>* rects = nullptr);
 
 // The smallest rectangle holding both.
 RectInt UnionRect(const RectInt& a, const RectInt& b);

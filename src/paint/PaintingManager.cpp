@@ -227,13 +227,14 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index,
     std::vector<std::uint32_t>& found = *_strokeTriangles;
     std::vector<RectInt> rects;
     std::vector<Vector4> spheres, brushes, colors;
+    RectInt reached{};
     for (const PendingStroke* s : strokes) {
         found.clear();
         const RectInt r = CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius,
-                                        Paintable::TEXTURE_SIZE, found, &seen);
+                                        Paintable::TEXTURE_SIZE, found, &seen, &rects);
         if (r.width <= 0 || r.height <= 0)
             continue;  // reaches nothing of this material
-        rects.push_back(r);
+        reached = spheres.empty() ? r : UnionRect(reached, r);
         spheres.emplace_back(s->pos, s->radius);
         brushes.emplace_back(s->hardness, s->strength, 0.0f, 0.0f);
         colors.push_back(s->color.ToVector4());
@@ -266,8 +267,8 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index,
     extendMaterial.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
     extendMaterial.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
 
-    // Copy and extension cover only the strokes' own rectangles: scattered strokes would make one
-    // enclosing rectangle nearly the whole texture.
+    // Copy and extension cover only the strokes' own rectangles (a few per stroke, over the texels
+    // within its reach): scattered strokes would make one enclosing rectangle nearly the whole texture.
     RectQuads(**_copyRects, rects, 0, Paintable::TEXTURE_SIZE);
     RectQuads(**_extendRects, rects, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE);
     (*_copyMaterial)->SetTexture(_textureID, paintable.GetMask(index));
@@ -275,7 +276,11 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index,
 
     CommandBuffer& cmd = **_command;
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
+    // Beyond the strokes' reach the pass writes back what the support holds, which the mask holds
+    // too: a large triangle (a ground) under a small brush need not be drawn whole.
+    cmd.EnableScissorRect(reached);
     cmd.DrawRendererTriangles(*renderer, *_paintMaterial, index, kStrokesPass, *_triangles);
+    cmd.DisableScissorRect();
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
     cmd.DrawMesh(*_copyRects, Matrix4x4(1.0f), *_copyMaterial, 0, kCopyRectsPass);
     // An extend texel reads the mask up to the reach away: those around the changed texels change.
