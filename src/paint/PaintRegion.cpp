@@ -101,23 +101,6 @@ bool Near(const RectInt& a, const RectInt& b, int gap) {
            b.y - gap < a.y + a.height;
 }
 
-// Joins the rectangle into the list, merging every rectangle it (and what it grows into) comes near.
-void Join(std::vector<RectInt>& rects, RectInt r) {
-    constexpr int kGap = 8;  // texels; nearer rectangles are one quad
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (Near(rects[i], r, kGap)) {
-                r = UnionRect(rects[i], r);
-                rects[i] = rects.back();
-                rects.pop_back();
-                merged = true;
-                break;
-            }
-    }
-    rects.push_back(r);
-}
-
 }  // namespace
 
 RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions,
@@ -152,7 +135,7 @@ RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>&
             (*seen)[t / 3] = 1;
         Vector2 lo, hi;
         ReachedUV(a, b, c, uvOf(i0), uvOf(i1), uvOf(i2), center, reach, lo, hi);
-        Join(found, TexelsOf(lo, hi, size));
+        JoinRect(found, TexelsOf(lo, hi, size));
     }
     RectInt bounds{};
     for (std::size_t i = 0; i < found.size(); ++i)
@@ -166,6 +149,22 @@ RectInt UnionRect(const RectInt& a, const RectInt& b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void JoinRect(std::vector<RectInt>& rects, RectInt r) {
+    constexpr int kGap = 8;  // texels; nearer rectangles are one quad
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (Near(rects[i], r, kGap)) {
+                r = UnionRect(rects[i], r);
+                rects[i] = rects.back();
+                rects.pop_back();
+                merged = true;
+                break;
+            }
+    }
+    rects.push_back(r);
 }
 
 RectInt GrowRect(const RectInt& rect, int margin, int size) {

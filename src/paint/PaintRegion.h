@@ -28,6 +28,10 @@ RectInt CullTriangles(const Mesh& mesh, int subMesh, const std::vector<Vector3>&
 // The smallest rectangle holding both.
 RectInt UnionRect(const RectInt& a, const RectInt& b);
 
+// Adds `r` to the list, merged with every rectangle it (or what it grows into) overlaps or comes
+// within a few texels of: the list covers at least what it covered and `r`, in fewer, disjoint pieces.
+void JoinRect(std::vector<RectInt>& rects, RectInt r);
+
 // The rectangle grown by `margin` texels on every side, clipped to a square texture of `size`.
 RectInt GrowRect(const RectInt& rect, int margin, int size);
 

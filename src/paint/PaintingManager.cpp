@@ -180,17 +180,21 @@ void PaintingManager::Flush() {
                 materials = std::max(materials, s.matAmount);
         for (int i = 0; i < materials; ++i) {
             batch.clear();
+            std::vector<RectInt> touched;
             for (const PendingStroke& s : strokes) {
                 if (s.paintable.Get() != paintable || s.matAmount <= i)
                     continue;
                 batch.push_back(&s);
                 if (static_cast<int>(batch.size()) == kStrokesPerPass) {
-                    PaintBatch(*paintable, i, batch);
+                    PaintBatch(*paintable, i, batch, touched);
                     batch.clear();
                 }
             }
             if (!batch.empty())
-                PaintBatch(*paintable, i, batch);
+                PaintBatch(*paintable, i, batch, touched);
+            // The extension reads only the mask, so one pass after the last batch gives what one per
+            // batch would.
+            ExtendRects(*paintable, i, touched);
         }
     }
 }
@@ -214,7 +218,8 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
 // The strokes in one pass over the triangles any of them reaches; the copy and the extension touch
 // only the texels those triangles cover (plus the extension's reach).
 void PaintingManager::PaintBatch(Paintable& paintable, int index,
-                                 const std::vector<const PendingStroke*>& strokes) {
+                                 const std::vector<const PendingStroke*>& strokes,
+                                 std::vector<RectInt>& touched) {
     Renderer* renderer = paintable.GetRenderer();
     const Mesh* mesh = nullptr;
     const std::vector<Vector3>* positions = nullptr;
@@ -225,13 +230,13 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index,
     std::vector<std::uint8_t>& seen = *_triangleSeen;
     seen.assign(all.size() / 3, 0);
     std::vector<std::uint32_t>& found = *_strokeTriangles;
-    std::vector<RectInt> rects;
+    std::vector<RectInt> strokeRects, rects;
     std::vector<Vector4> spheres, brushes, colors;
     RectInt reached{};
     for (const PendingStroke* s : strokes) {
         found.clear();
         const RectInt r = CullTriangles(*mesh, index, *positions, toWorld, s->pos, s->radius,
-                                        Paintable::TEXTURE_SIZE, found, &seen, &rects);
+                                        Paintable::TEXTURE_SIZE, found, &seen, &strokeRects);
         if (r.width <= 0 || r.height <= 0)
             continue;  // reaches nothing of this material
         reached = spheres.empty() ? r : UnionRect(reached, r);
@@ -241,6 +246,9 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index,
     }
     if (spheres.empty())
         return;
+    // Strokes of a batch mostly reach the same texels: each texel is copied once.
+    for (const RectInt& r : strokeRects)
+        JoinRect(rects, r);
     // The triangles in the sub-mesh's own order.
     std::vector<std::uint32_t>& triangles = **_triangles;
     triangles.clear();
@@ -263,16 +271,10 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index,
     paint.SetVectorArray(_strokeBrushesID, brushes);
     paint.SetVectorArray(_strokeColorsID, colors);
     paint.SetTexture(_textureID, paintable.GetSupport(index));
-    Material& extendMaterial = **_extendMaterial;
-    extendMaterial.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
-    extendMaterial.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
-
     // Copy and extension cover only the strokes' own rectangles (a few per stroke, over the texels
     // within its reach): scattered strokes would make one enclosing rectangle nearly the whole texture.
     RectQuads(**_copyRects, rects, 0, Paintable::TEXTURE_SIZE);
-    RectQuads(**_extendRects, rects, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE);
     (*_copyMaterial)->SetTexture(_textureID, paintable.GetMask(index));
-    extendMaterial.SetTexture(_textureID, paintable.GetMask(index));
 
     CommandBuffer& cmd = **_command;
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetMask(index)));
@@ -283,11 +285,25 @@ void PaintingManager::PaintBatch(Paintable& paintable, int index,
     cmd.DisableScissorRect();
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetSupport(index)));
     cmd.DrawMesh(*_copyRects, Matrix4x4(1.0f), *_copyMaterial, 0, kCopyRectsPass);
+    Run();
+    triangles.clear();
+    for (const RectInt& r : rects)
+        JoinRect(touched, r);
+}
+
+void PaintingManager::ExtendRects(Paintable& paintable, int index, const std::vector<RectInt>& touched) {
+    if (touched.empty() || !paintable.GetExtend(index))
+        return;
     // An extend texel reads the mask up to the reach away: those around the changed texels change.
+    RectQuads(**_extendRects, touched, ExtendReach(paintable.ExtendsIslandOffset()), Paintable::TEXTURE_SIZE);
+    Material& extendMaterial = **_extendMaterial;
+    extendMaterial.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
+    extendMaterial.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
+    extendMaterial.SetTexture(_textureID, paintable.GetMask(index));
+    CommandBuffer& cmd = **_command;
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendRectsPass);
     Run();
-    triangles.clear();
 }
 
 void PaintingManager::PaintOnInstance(Paintable& paintable, const Vector3& pos, float radius, float hardness,

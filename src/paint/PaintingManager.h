@@ -74,7 +74,10 @@ private:
         float radius, hardness, strength;
         Color color;
     };
-    void PaintBatch(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes);
+    // Adds the strokes to the mask and its copy; the texels whose extension changes join `touched`.
+    void PaintBatch(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes,
+                    std::vector<RectInt>& touched);
+    void ExtendRects(Paintable& paintable, int index, const std::vector<RectInt>& touched);
     void PrepareIslands(Paintable& paintable, int index);
     void SetStrokeValues(Paintable& paintable, int index, const Vector3& pos, float radius, float hardness,
                          float strength, const Color& color);
