@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/daub/GameContent.h"
 #include "app/daub/Platform.h"
 #include "combat/BodyPart.h"
@@ -54,10 +56,24 @@ std::vector<PointerAction> HoldAndDrag() {
 
 class FightRun {
 public:
+    // Progress starts afresh: a folder kept from an earlier run would start the game at the level after
+    // the one that run won.
+    FightRun()
+        : dataDir(std::filesystem::temp_directory_path() /
+                  ("daub_bench_fight-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dataDir);
+    }
+    ~FightRun() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+    FightRun(const FightRun&) = delete;
+    FightRun& operator=(const FightRun&) = delete;
+
     bool Open(std::string& error) {
         RunnerOptions options;
         options.mode = RunMode::Headless;
-        options.dataDir = (std::filesystem::temp_directory_path() / "daub_bench_fight").string();
+        options.dataDir = dataDir.string();
         ConfigureFolders(options);
         std::vector<std::string> errors;
         if (!LoadGameContent(engine, content, errors)) {
@@ -121,6 +137,7 @@ public:
         return count;
     }
 
+    std::filesystem::path dataDir;
     Engine engine;
     GameContent content;
     std::unique_ptr<Platform> platform;

@@ -5,8 +5,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/daub/GameContent.h"
 #include "app/daub/Platform.h"
@@ -77,7 +81,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_Level1FrameAllocations(benchmark::State& state) {
     RunnerOptions options;
     options.mode = RunMode::Headless;
-    options.dataDir = (std::filesystem::temp_directory_path() / "daub_bench_ui").string();
+    // Progress starts afresh (a kept folder could start the game at another level), in a folder of this run.
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("daub_bench_ui-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir.string();
     Engine engine;
     ConfigureFolders(options);
     GameContent content;
@@ -115,6 +123,8 @@ void BM_Level1FrameAllocations(benchmark::State& state) {
     state.counters["frames_with_allocs"] = benchmark::Counter(static_cast<double>(framesWithAllocations));
     state.counters["ui_draws"] = benchmark::Counter(
         static_cast<double>(engine.Service<UiSystem>().Renderer().LastDrawList().batches.size()));
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
 }
 BENCHMARK(BM_Level1FrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(240);
 
