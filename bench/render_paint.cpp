@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "PaintEnemy.h"
 #include "content_types/ContentTypes.h"
 #include "paint/Paintable.h"
 #include "paint/PaintingManager.h"
@@ -38,6 +39,12 @@
 
 namespace daub {
 namespace {
+
+using bench::Hit;
+using bench::MakeEnemy;
+using bench::PoseEnemy;
+using bench::SurfaceHits;
+using bench::Sync;
 
 constexpr const char* kPaint = R"(@shader Bench/Paint
 @cull Off
@@ -152,70 +159,6 @@ void BM_PaintHitPerMaterial(benchmark::State& state) {
 // Triangles of the painted sub-mesh: 2 * n * n.
 BENCHMARK(BM_PaintHitPerMaterial)->Arg(16)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The shipped enemy as a level places it, its animation held still in a pose off the bind pose so that
-// both paths see the same body. `offset` moves the whole figure.
-Paintable* MakeEnemy(const Vector3& offset) {
-    GameObject* enemy = Prefabs::Instantiate("prefabs/Enemy.json");
-    if (!enemy)
-        return nullptr;
-    enemy->GetTransform().SetPosition(offset);
-    if (auto* animator = enemy->GetComponent<Animator>())
-        animator->SetEnabled(false);
-    return enemy->GetComponentInChildren<Paintable>();
-}
-
-void PoseEnemy(Paintable& body) {
-    Transform* root = body.GetTransform().Parent();
-    const struct {
-        const char* path;
-        Vector3 euler;
-    } bends[] = {{"Armature/Hips/Spine/Chest/UpperArmL", {0, 0, -40}},
-                 {"Armature/Hips/Spine/Chest/UpperArmR", {20, 0, 50}},
-                 {"Armature/Hips/UpperLegL", {30, 0, 0}},
-                 {"Armature/Hips/Spine", {10, 15, 0}}};
-    for (const auto& b : bends)
-        if (Transform* bone = root ? root->Find(b.path) : nullptr)
-            bone->SetLocalRotation(bone->LocalRotation() * Quat::Euler(b.euler.x, b.euler.y, b.euler.z));
-}
-
-struct Hit {
-    Vector3 point;
-    float radius;
-    Color color;
-};
-
-// Uniform over the posed surface by area; radii as the particle painter draws them by default.
-std::vector<Hit> SurfaceHits(Renderer& renderer, int count) {
-    const Mesh* mesh = nullptr;
-    const std::vector<Vector3>* positions = nullptr;
-    Matrix4x4 toWorld(1.0f);
-    std::vector<Hit> hits;
-    if (!renderer.DrawnVertices(mesh, positions, toWorld))
-        return hits;
-    std::vector<std::uint32_t> tris;
-    for (int s = 0; s < mesh->SubMeshCount(); ++s)
-        tris.insert(tris.end(), mesh->Triangles(s).begin(), mesh->Triangles(s).end());
-    auto at = [&](std::size_t i) { return Vector3(toWorld * Vector4((*positions)[tris[i]], 1.0f)); };
-    std::vector<float> cumulative;
-    float total = 0.0f;
-    for (std::size_t t = 0; t < tris.size(); t += 3) {
-        total += glm::length(glm::cross(at(t + 1) - at(t), at(t + 2) - at(t)));
-        cumulative.push_back(total);
-    }
-    for (int i = 0; i < count; ++i) {
-        const float pick = Random::Range(0.0f, total);
-        const std::size_t t = static_cast<std::size_t>(
-            std::lower_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin());
-        float u = Random::Value(), v = Random::Value();
-        if (u + v > 1.0f)
-            u = 1.0f - u, v = 1.0f - v;
-        const Vector3 a = at(t * 3), b = at(t * 3 + 1), c = at(t * 3 + 2);
-        hits.push_back({a + (b - a) * u + (c - a) * v, Random::Range(0.05f, 0.2f),
-                        Color(Random::Value(), Random::Value(), Random::Value(), 1.0f)});
-    }
-    return hits;
-}
-
 double Median(std::vector<double> values) {
     if (values.empty())
         return 0.0;
@@ -225,13 +168,6 @@ double Median(std::vector<double> values) {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The GPU has finished everything queued once a texel of `texture` is back.
-void Sync(const std::shared_ptr<RenderTexture>& texture) {
-    std::vector<Color> pixel;
-    if (texture)
-        Graphics::ReadPixels(*texture, {0, 0, 1, 1}, pixel);
 }
 
 // Median frame of level 1 played headless at 1/60 s, with the first tap that starts it.
