@@ -71,13 +71,19 @@ struct Stage {
     }
 };
 
-// noipa: the two bodies are the same code, which the optimiser would otherwise fold into one function
-// (and the instruction count of one side would be found under the other's name).
-__attribute__((noipa)) void MeasuredPaintEngine(Stage& s, int count) {
+// The two bodies are the same code, which gcc's optimiser would otherwise fold into one function (and the
+// instruction count of one side would be found under the other's name); clang folds no functions.
+#if defined(__clang__)
+#define DAUB_KEEP_APART __attribute__((noinline))
+#else
+#define DAUB_KEEP_APART __attribute__((noipa))
+#endif
+
+DAUB_KEEP_APART void MeasuredPaintEngine(Stage& s, int count) {
     s.Frame(count);
 }
 
-__attribute__((noipa)) void MeasuredPaintDirect(Stage& s, int count) {
+DAUB_KEEP_APART void MeasuredPaintDirect(Stage& s, int count) {
     s.Frame(count);
 }
 
