@@ -2,8 +2,9 @@
 # Plays level after level in one headless process for N minutes, twice: under the dev preset (the
 # sanitizers: reports and leaks at exit must be 0) and on the release build (resident memory per level must
 # stay flat after level 5; no frame, level loads included, at or above 700 ms after the start-up frame).
-#   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN]
-# --daub plays that binary (built with the one --preset given) instead of building the preset.
+#   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN] [--levels N]
+# --daub plays that binary (built with the one --preset given) instead of building the preset. --levels ends
+# the run after N levels, if the minutes have not ended it first.
 # The player: the runner's bot (it wins the shipped levels, so the run goes level after level). DRIVER=taps
 # taps on a fixed rhythm through the scripted input instead, which loses to the first blow.
 set -euo pipefail
@@ -13,12 +14,14 @@ presets=(dev release)
 size=540x960
 DRIVER=${DRIVER:-bot}
 given=""
+level_cap=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=$2; shift 2 ;;
     --preset) [ "$2" = both ] && presets=(dev release) || presets=("$2"); shift 2 ;;
     --size) size=$2; shift 2 ;;
     --daub) given=$2; shift 2 ;;
+    --levels) level_cap=(--levels "$2"); shift 2 ;;
     *) echo "soak.sh: unknown option '$1' (see the head of the script)" >&2; exit 2 ;;
   esac
 done
@@ -68,11 +71,13 @@ for preset in "${presets[@]}"; do
   set +e
   # shellcheck disable=SC2046  # the driver's arguments are words
   "$daub" --headless --frames 100000000 --wall-seconds "$seconds" --size "$size" --data-dir "$work/data" --stats \
-    $(driver_args "$game_seconds") >"$log" 2>&1
+    "${level_cap[@]}" $(driver_args "$game_seconds") >"$log" 2>&1
   code=$?
   set -e
   took=$(($(date +%s) - began))
   levels=$(grep -cE '^level [0-9]+: (victory|defeat)' "$log" || true)
+  # A run ended by --levels sums up with its last level's outcome once more.
+  [ "${#level_cap[@]}" -eq 0 ] || [ "$levels" -eq 0 ] || levels=$((levels - 1))
   reports=$(grep -cE '^(==[0-9]+==ERROR: AddressSanitizer|.*runtime error:)' "$log" || true)
   leaks=$(grep -cE '^==[0-9]+==ERROR: LeakSanitizer' "$log" || true)
   slowest=$(grep -oE 'slowest of the run [0-9.]+' "$log" | tail -n1 | awk '{print $5}')

@@ -26,8 +26,8 @@ void RouteDemoDirector::Start() {
     _combat->OnCombatEnd.Subscribe(this, &RouteDemoDirector::CombatEnded);
     // A route that loops back on itself names each waypoint's enemies once.
     std::vector<const Waypoint*> seen;
-    for (const Waypoint* w = _runner->_startWaypoint.Get(); w && std::ranges::find(seen, w) == seen.end();
-         w = w->NextWaypoint()) {
+    for (const Waypoint* w = _runner->_startWaypoint.Get();
+         w && std::find(seen.begin(), seen.end(), w) == seen.end(); w = w->NextWaypoint()) {
         seen.push_back(w);
         _enemies.insert(_enemies.end(), w->Enemies()->begin(), w->Enemies()->end());
     }
@@ -46,8 +46,9 @@ void RouteDemoDirector::OnDestroy() {
 }
 
 int RouteDemoDirector::EnemiesAlive() const {
-    return static_cast<int>(
-        std::ranges::count_if(_enemies, [](const Ref<Target>& enemy) { return enemy && !enemy->IsDead(); }));
+    return static_cast<int>(std::count_if(_enemies.begin(), _enemies.end(), [](const Ref<Target>& enemy) {
+        return enemy && !enemy->IsDead();
+    }));
 }
 
 void RouteDemoDirector::GameStarted() {
