@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Plays level after level in one headless process for N minutes, twice: under the dev preset (the
-# sanitizers: reports and leaks at exit must be 0) and on the release build (resident memory per level must
-# stay flat after level 5; no frame, level loads included, at or above 700 ms after the start-up frame).
-#   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN] [--levels N]
+# sanitizers: reports and leaks at exit must be 0) and on the release build (resident memory must stay flat:
+# from the third play of a level on, it loads at most 8 MiB above its second play; no frame, level loads included, at or
+# above 700 ms after the start-up frame).
+#   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN] [--levels N] [--loop N]
 # --daub plays that binary (built with the one --preset given) instead of building the preset. --levels ends
-# the run after N levels, if the minutes have not ended it first.
+# the run after N levels, if the minutes have not ended it first. --loop N (default 20): after level N,
+# level 1 comes again.
 # The player: the runner's bot (it wins the shipped levels, so the run goes level after level). DRIVER=taps
 # taps on a fixed rhythm through the scripted input instead, which loses to the first blow.
 set -euo pipefail
@@ -15,6 +17,7 @@ size=540x960
 DRIVER=${DRIVER:-bot}
 given=""
 level_cap=()
+loop=20
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=$2; shift 2 ;;
@@ -22,6 +25,7 @@ while [ $# -gt 0 ]; do
     --size) size=$2; shift 2 ;;
     --daub) given=$2; shift 2 ;;
     --levels) level_cap=(--levels "$2"); shift 2 ;;
+    --loop) loop=$2; shift 2 ;;
     *) echo "soak.sh: unknown option '$1' (see the head of the script)" >&2; exit 2 ;;
   esac
 done
@@ -71,7 +75,7 @@ for preset in "${presets[@]}"; do
   set +e
   # shellcheck disable=SC2046  # the driver's arguments are words
   "$daub" --headless --frames 100000000 --wall-seconds "$seconds" --size "$size" --data-dir "$work/data" --stats \
-    "${level_cap[@]}" $(driver_args "$game_seconds") >"$log" 2>&1
+    --loop-levels "$loop" "${level_cap[@]}" $(driver_args "$game_seconds") >"$log" 2>&1
   code=$?
   set -e
   took=$(($(date +%s) - began))
@@ -81,7 +85,10 @@ for preset in "${presets[@]}"; do
   reports=$(grep -cE '^(==[0-9]+==ERROR: AddressSanitizer|.*runtime error:)' "$log" || true)
   leaks=$(grep -cE '^==[0-9]+==ERROR: LeakSanitizer' "$log" || true)
   slowest=$(grep -oE 'slowest of the run [0-9.]+' "$log" | tail -n1 | awk '{print $5}')
-  rss=$(grep -oE '^stats: level [0-9]+, .*resident [0-9.]+' "$log" | sed -E 's/^stats: level ([0-9]+),.*resident ([0-9.]+)/\1:\2/' | tr '\n' ' ')
+  # level:resident at its end:resident at its load, one play each
+  rss=$(grep -E '^stats: level [0-9]+, ' "$log" |
+    sed -E 's/^stats: level ([0-9]+),.* resident ([0-9.]+) MiB, slowest.* at load resident ([0-9.]+) MiB.*/\1:\2:\3/' |
+    tr '\n' ' ')
   frames=$(grep -oE ', [0-9]+ frames$' "$log" | tail -n1 | grep -oE '[0-9]+')
   echo "soak $preset: $levels levels in $took s (${frames:-?} frames, exit $code), sanitizer reports $reports, leaks $leaks," \
     "slowest frame ${slowest:-?} ms"
@@ -93,19 +100,30 @@ for preset in "${presets[@]}"; do
       status=1
     fi
   else
-    echo "soak $preset: resident MiB per level: $rss"
-    # Flat after level 5: the levels differ in what they hold, so none after the fifth may hold more than a
-    # few MiB above the most that levels 1-5 held (start-up included); a leak climbs past that mark.
+    echo "soak $preset: resident MiB per level (level:at its end:at its load): $rss"
+    # A level's paint is made as it is hit, so what a level holds at its end depends on the play; what it
+    # holds as it loads does not. The first loop also fills the caches of every level's content, so from the
+    # second loop on each play must load within 8 MiB of that level's second play: a leak climbs past that
+    # mark from one loop to the next.
     verdict=$(python3 - "$rss" <<'PY'
 import sys
-levels = dict((int(a), float(b)) for a, b in (p.split(":") for p in sys.argv[1].split()))
-early = [v for k, v in levels.items() if k <= 5]
-late = [v for k, v in levels.items() if k > 5]
-if len(early) < 5 or not late:
-    print("ok (fewer than 6 levels: growth not judged)")
+plays, worst, judged = {}, None, 0
+for play in sys.argv[1].split():
+    level, _, loaded = play.split(":")
+    level, loaded = int(level), float(loaded)
+    plays.setdefault(level, []).append(loaded)
+    if len(plays[level]) < 3:
+        continue
+    judged += 1
+    rise = loaded - plays[level][1]
+    if worst is None or rise > worst[0]:
+        worst = (rise, level, len(plays[level]))
+if not judged:
+    print("ok (no level was played three times: growth not judged)")
 else:
-    worst = max(late) - max(early)
-    print(("ok" if worst <= 8.0 else "GROWS") + f" (largest rise after level 5 over levels 1-5: {worst:.1f} MiB)")
+    verdict = "ok" if worst[0] <= 8.0 else "GROWS"
+    print(f"{verdict} ({judged} plays judged; largest rise at load over a level's second play: "
+          f"{worst[0]:.1f} MiB, level {worst[1]}, play {worst[2]})")
 PY
 )
     echo "soak $preset: memory $verdict"

@@ -19,11 +19,10 @@ scripts/bot_levels.sh build/release/app/daub/daub
 cmake --preset clang
 cmake --build --preset clang
 # The soak's other half: resident memory per level and the slowest frame on the optimised build, 3 minutes,
-# over the ten shipped levels: the endless levels after them hold more than any shipped one, which the
-# memory rule, made for levels alike, reads as growth.
+# ten levels: levels 1-3 in a loop, so that each is loaded three times or more for the memory rule.
 cmake --preset release
 cmake --build --preset release --target daub
-scripts/soak.sh --minutes 3 --levels 10 --preset release --size 108x192 --daub build/release/app/daub/daub
+scripts/soak.sh --minutes 3 --levels 10 --loop 3 --preset release --size 108x192 --daub build/release/app/daub/daub
 # Every loader fuzzed for a few seconds under clang's libFuzzer and the sanitizers (fuzz/run.sh for longer).
 fuzz/run.sh --seconds 5 all
 # The browser build, played in headless Chromium.

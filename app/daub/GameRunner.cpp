@@ -18,6 +18,7 @@
 #include "app/daub/ScreenEvents.h"
 #include "app/daub/TimeControls.h"
 #include "bot/PaintBot.h"
+#include "game_flow/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Objects.h"
 #include "platform/input/InputSystem.h"
@@ -177,6 +178,7 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
         ScreenEvents screenEvents;
         std::size_t nextRecorded = 0;
         RunStats stats;
+        int statsLoads = 0;
         const auto started = std::chrono::steady_clock::now();
 
         run.Scenes().SetBuildList(std::move(content.scenes));
@@ -210,10 +212,19 @@ RunReport RunGame(const RunnerOptions& given, std::ostream& out, std::ostream& e
             const long frame = static_cast<long>(clock.frameCount);
             outputs.AfterFrame(frame, clock.unscaledDeltaTime, err);
             stats.EndFrame(frame);
+            if (watcher.Loads() != statsLoads) {
+                statsLoads = watcher.Loads();
+                stats.NoteLevelLoad();
+            }
 
             bool wanted = false;
             for (const OutcomeRecord& outcome : watcher.Take()) {
                 report.outcomes.push_back(outcome);
+                // The victory has stored the level after it; the next button press loads level 1 instead.
+                if (options.loopLevels && outcome.kind == LevelOutcome::Victory &&
+                    outcome.level >= *options.loopLevels)
+                    if (LevelManager* levels = LevelManager::Instance())
+                        levels->SetProgress(1);
                 if (options.levels)
                     out << DescribeLevel(outcome) << std::endl;
                 // Without anyone at the controls and without the presser, nothing leaves the end menu: a run

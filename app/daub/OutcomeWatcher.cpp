@@ -34,6 +34,7 @@ void OutcomeWatcher::Follow() {
         return;
     const LevelManager* manager = LevelManager::Instance();
     _level = manager ? manager->CurrentLevel() : _engine.Scenes().Active().BuildIndex();
+    ++_loads;
     // The level loaded between the last frame and this one, its first.
     const Clock& clock = _engine.GetClock();
     _levelFrame = static_cast<long>(clock.frameCount) - 1;

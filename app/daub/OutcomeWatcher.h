@@ -24,6 +24,8 @@ public:
 
     // The number of the level under way; 0 before the first level has loaded.
     int Level() const { return _level; }
+    // How many level loads it has followed (a restart or a replay of the same number counts too).
+    int Loads() const { return _loads; }
     // Outcomes noted since the last call, oldest first.
     std::vector<OutcomeRecord> Take();
 
@@ -37,6 +39,7 @@ private:
     Ref<EventsManager> _hub;
     std::uint64_t _victoryId = 0, _defeatId = 0;
     int _level = 0;
+    int _loads = 0;
     // The run's frame and real time just before the level's first frame.
     long _levelFrame = 0;
     double _levelTime = 0.0;

@@ -36,13 +36,19 @@ void RunStats::EndFrame(long frame) {
         _runSlowest = ms;
 }
 
+void RunStats::NoteLevelLoad() {
+    _loadResidentKiB = ResidentKiB();
+    _loadHeapKiB = HeapInUseKiB();
+}
+
 std::string RunStats::TakeLevelLine(int level) {
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "stats: level %d, slowest frame %.1f ms (frame %ld), resident %.1f MiB, slowest of the run "
-                  "%.1f ms, heap in use %.1f MiB",
+                  "%.1f ms, heap in use %.1f MiB, at load resident %.1f MiB, heap in use %.1f MiB",
                   level, _levelSlowest, _levelSlowestFrame, static_cast<double>(ResidentKiB()) / 1024.0,
-                  _runSlowest, static_cast<double>(HeapInUseKiB()) / 1024.0);
+                  _runSlowest, static_cast<double>(HeapInUseKiB()) / 1024.0,
+                  static_cast<double>(_loadResidentKiB) / 1024.0, static_cast<double>(_loadHeapKiB) / 1024.0);
     _levelSlowest = 0.0;
     _levelSlowestFrame = 0;
     return line;

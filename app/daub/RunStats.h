@@ -12,15 +12,19 @@ class RunStats {
 public:
     void BeginFrame() { _start = std::chrono::steady_clock::now(); }
     void EndFrame(long frame);
+    // Memory as a level's first frame leaves it: the previous level is gone and this one's paint is not
+    // made yet, so the same level gives the same figures on every play unless something leaks.
+    void NoteLevelLoad();
     // "stats: level N, slowest frame X ms (frame F), resident R MiB, slowest of the run X ms, heap
-    // in use H MiB"; starts the
-    // next level's slowest frame afresh.
+    // in use H MiB, at load resident R0 MiB, heap in use H0 MiB"; starts the next level's slowest frame
+    // afresh.
     std::string TakeLevelLine(int level);
 
 private:
     std::chrono::steady_clock::time_point _start;
     double _levelSlowest = 0.0, _runSlowest = 0.0;
     long _levelSlowestFrame = 0;
+    long _loadResidentKiB = 0, _loadHeapKiB = 0;
 };
 
 // Resident memory of this process in KiB, 0 where it cannot be read.

@@ -59,6 +59,7 @@ std::string RunnerUsage() {
            "  --bot-hands full|no-drag|no-fire\n"
            "                          what the bot may do: everything, fire without aiming, never fire\n"
            "  --levels N              stop after N levels have ended, one outcome line each\n"
+           "  --loop-levels N         after level N is won, level 1 comes next (stored as the progress)\n"
            "  daub validate [folder]  check the content files without running the game\n"
            "Headless runs step by the fixed frame time, tap once at 0.5 s unless --input is given and play "
            "to\n"
@@ -135,6 +136,15 @@ bool ParseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.levels = static_cast<int>(levels);
+        } else if (arg == "--loop-levels") {
+            long last = 0;
+            if (!value(text))
+                return false;
+            if (!ParseLong(text, 1, 100000, last)) {
+                error = "--loop-levels needs a whole number from 1 to 100000, got '" + text + "'";
+                return false;
+            }
+            options.loopLevels = static_cast<int>(last);
         } else if (arg == "--frames") {
             long frames = 0;
             if (!value(text))

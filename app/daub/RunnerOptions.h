@@ -34,7 +34,8 @@ struct RunnerOptions {
     bool bot = false;      // the bot plays
     bool botFires = true;  // --bot-hands: the bot may hold to fire
     bool botDrags = true;  //   and drag to aim
-    std::optional<int> levels;  // stop after this many level outcomes
+    std::optional<int> levels;      // stop after this many level outcomes
+    std::optional<int> loopLevels;  // after this level is won, level 1 comes next
     bool showHelp = false;
 };
 

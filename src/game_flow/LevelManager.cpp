@@ -53,6 +53,14 @@ void LevelManager::SaveProgress() {
     Settings::SetInt(_saveLevelKey, current < INT_MAX ? current + 1 : current);
 }
 
+void LevelManager::SetProgress(int level) {
+    level = level < 1 ? 1 : level;
+    if (_loadSpecificLevel > 0)
+        _currentTestLevel = level;
+    else
+        Settings::SetInt(_saveLevelKey, level);
+}
+
 int LevelManager::SelectLevel(int number) const {
     const int count = SceneManager::SceneCountInBuildSettings();
     if (count < 2) {

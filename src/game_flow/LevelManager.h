@@ -18,6 +18,8 @@ public:
     int CurrentLevel() const;
     void LoadLevel();
     void SaveProgress();
+    // The level the next load plays (below 1 counts as 1); a test launch keeps it to itself.
+    void SetProgress(int level);
 
     // Launch mode: above 0 a test launch at that level, 0 normal play, below 0 reset to level 1.
     int _loadSpecificLevel = 0;

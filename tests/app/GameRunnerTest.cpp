@@ -133,22 +133,41 @@ TEST_F(GameRunnerTest, ScreenEventsTellWhenAndWhereTheScreenTakesAClick) {
     EXPECT_EQ(text.find("daub: level 1 started\n", at), std::string::npos) << text;
 }
 
-TEST_F(GameRunnerTest, TheBotPlaysTheLevelsAskedForWithALineEach) {
+TEST_F(GameRunnerTest, TheBotPlaysTheLevelsAskedForWithALineEachAndLoopsBackToLevelOne) {
     RunnerOptions options = Options();
     options.bot = true;
-    options.levels = 1;
+    options.levels = 2;
+    options.loopLevels = 1;
+    options.stats = true;
     const RunReport report = Run(options);
     ASSERT_EQ(report.exitCode, kExitOk) << err.str() << out.str();
-    ASSERT_EQ(report.outcomes.size(), 1u);
+    ASSERT_EQ(report.outcomes.size(), 2u);
     const OutcomeRecord& o = report.outcomes[0];
     EXPECT_EQ(o.kind, LevelOutcome::Victory);
     EXPECT_EQ(o.level, 1);
     EXPECT_NE(out.str().find(DescribeLevel(o) + "\n"), std::string::npos) << out.str();
     // Counted from the level's own load, after the manager scene's frame, in game time at the fixed step.
-    EXPECT_EQ(o.runFrame, report.frames);
     EXPECT_EQ(o.frame, o.runFrame - 1);
     EXPECT_NEAR(o.gameSeconds, o.frame / 60.0, 1e-3);
+    // Won, level 1 is the last of the loop: level 1 again, and stored as the progress.
+    const OutcomeRecord& again = report.outcomes[1];
+    EXPECT_EQ(again.kind, LevelOutcome::Victory);
+    EXPECT_EQ(again.level, 1);
+    EXPECT_EQ(again.runFrame, report.frames);
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 1);
     EXPECT_EQ(LastLine(), report.summary);
+    // Each level's line carries its memory as it loaded, taken afresh for the replay.
+    std::vector<double> atLoad;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("stats: level 1, ", 0) == 0) {
+            const std::size_t at = line.find(", at load resident ");
+            ASSERT_NE(at, std::string::npos) << line;
+            atLoad.push_back(std::stod(line.substr(at + 19)));
+            EXPECT_NE(line.find(" MiB, heap in use ", at), std::string::npos) << line;
+        }
+    ASSERT_EQ(atLoad.size(), 1u) << out.str();  // the run's last outcome ends it before a stats line
+    EXPECT_GT(atLoad[0], 1.0);
 }
 
 TEST_F(GameRunnerTest, WithoutATapTheLevelWaits) {

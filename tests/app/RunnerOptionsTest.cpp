@@ -83,6 +83,11 @@ TEST(RunnerOptionsTest, TheBotAndItsHands) {
     EXPECT_EQ(o.levels, 1);
     ASSERT_TRUE(ParseRunnerOptions({"--levels", "100000"}, o, error));
     EXPECT_EQ(o.levels, 100000);
+    EXPECT_FALSE(o.loopLevels);
+    ASSERT_TRUE(ParseRunnerOptions({"--loop-levels", "1"}, o, error));
+    EXPECT_EQ(o.loopLevels, 1);
+    ASSERT_TRUE(ParseRunnerOptions({"--loop-levels", "100000"}, o, error));
+    EXPECT_EQ(o.loopLevels, 100000);
 }
 
 TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
@@ -106,6 +111,9 @@ TEST(RunnerOptionsTest, BadLinesSayWhatIsWrong) {
              {{"--levels", "0"}, "--levels needs a whole number from 1 to 100000, got '0'"},
              {{"--levels", "100001"}, "--levels needs a whole number from 1 to 100000, got '100001'"},
              {{"--levels"}, "--levels needs a value"},
+             {{"--loop-levels", "0"}, "--loop-levels needs a whole number from 1 to 100000, got '0'"},
+             {{"--loop-levels", "100001"},
+              "--loop-levels needs a whole number from 1 to 100000, got '100001'"},
              {{"--bot-hands", "left"}, "--bot-hands needs full, no-drag or no-fire, got 'left'"},
          }) {
         RunnerOptions o;

@@ -110,6 +110,9 @@ TEST_F(LevelManagerTest, TestLaunchPlaysItsLevelAndNeverTouchesTheStoredSetting)
     EXPECT_EQ(ActiveIndex(), 6);
     EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 6);
     EXPECT_EQ(Settings::GetInt(kKey), 2);
+    LevelManager::Instance()->SetProgress(3);
+    EXPECT_EQ(LevelManager::Instance()->CurrentLevel(), 3);
+    EXPECT_EQ(Settings::GetInt(kKey), 2);
 }
 
 TEST_F(LevelManagerTest, ResetModeAlwaysPlaysLevelOne) {
@@ -178,6 +181,18 @@ TEST_F(LevelManagerTest, ProgressSaturatesAtTheLargestLevelNumber) {
     Launch();
     LevelManager::Instance()->SaveProgress();
     EXPECT_EQ(Settings::GetInt(kKey), INT_MAX);
+}
+
+TEST_F(LevelManagerTest, SetProgressChoosesTheNextLevel) {
+    Build(4);
+    Launch();
+    LevelManager::Instance()->SaveProgress();  // won level 1: level 2 is stored ...
+    LevelManager::Instance()->SetProgress(4);  // ... and replaced
+    EXPECT_EQ(Settings::GetInt(kKey), 4);
+    NextLevel();
+    EXPECT_EQ(ActiveIndex(), 4);
+    LevelManager::Instance()->SetProgress(0);  // below 1 names no level scene
+    EXPECT_EQ(Settings::GetInt(kKey), 1);
 }
 
 }  // namespace
