@@ -6,12 +6,14 @@
 //   most 2x.
 // - BM_WholeLevelMaxFrame: every frame of the level from the first tap to the victory; the counter
 //   max_ms is the slowest one, max_fight_ms the slowest while a fight is on, fight_frames how many frames
-//   had a fight on.
+//   had a fight on. DAUB_SLOW_FRAMES=1 lists the frames above 35 ms, with the fight they fell in (0: none).
 // Each frame ends with a one-pixel read so the GPU's work is inside the measurement.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -207,6 +209,9 @@ void BM_WholeLevelMaxFrame(benchmark::State& state) {
         int frames = 0;
         for (; frames < 60 * 90 && !run.Won(); ++frames) {
             const double ms = run.Frame();
+            if (ms > 35.0 && std::getenv("DAUB_SLOW_FRAMES"))
+                std::fprintf(stderr, "frame %d: %.1f ms fight %d\n", frames, ms,
+                             run.wasOn ? run.fightNumber : 0);
             worst = std::max(worst, ms);
             if (run.wasOn)
                 worstInFight = std::max(worstInFight, ms);

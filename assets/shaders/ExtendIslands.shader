@@ -83,10 +83,11 @@ void main() {
 
 // Island texels from "_MainTex" (a UV-island texture) as they are (white); a texel outside keeps in
 // rg the step to the island texel the extension would take within 4 texels (+8, in 1/255) with b = 1,
-// a = 0; farther out blank. The islands read the same in alpha to every pass.
+// a = 0; farther out blank. The islands read the same in alpha to every pass. Drawn over rectangles
+// whose corners come in clip space.
 @pass Nearest
 @vertex
-void main() { gl_Position = ObjectToClipPos(a_Position); }
+void main() { gl_Position = vec4(a_Position.xy, 0.0, 1.0); }
 @fragment
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);

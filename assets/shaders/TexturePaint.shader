@@ -1,6 +1,6 @@
 // Texture-space painting: every vertex goes to its texture coordinate, so each covered texel
 // knows its surface point. "_PrepareUV" 1 marks the covered texels (the UV islands); 0 adds a
-// brush stroke to the previous paint, read texel for texel from "_MainTex". The second pass adds up
+// brush stroke to the previous paint, read texel for texel from "_MainTex". The layer passes add up
 // to four strokes a triangle in order, rounding to 8 bits between them exactly as a write and a read
 // would.
 // The mask keeps premultiplied paint: rgb is colour times coverage, a the coverage.
@@ -41,9 +41,43 @@ bool ApplyStroke(inout vec4 previous, vec3 world, vec3 centre, float radius, flo
     return true;
 }
 
+// Layers: per stroke its centre and radius; hardness and strength; colour. Stroke 64 (radius 0) reaches
+// nothing. Each vertex names in its colour the triangle's four strokes of the layer, in call order.
+#ifdef VERTEX
+uniform vec4 _StrokeData[195];
+out vec3 v_World;
+flat out vec4 v_Sphere[4];
+flat out vec4 v_Brush[4];
+flat out vec4 v_Color[4];
+void LayerVertex() {
+    v_World = ObjectToWorldPos(a_Position);
+    for (int k = 0; k < 4; ++k) {
+        int s = int(a_Color[k]) * 3;
+        v_Sphere[k] = _StrokeData[s];
+        v_Brush[k] = _StrokeData[s + 1];
+        v_Color[k] = _StrokeData[s + 2];
+    }
+    gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec3 v_World;
+flat in vec4 v_Sphere[4];
+flat in vec4 v_Brush[4];
+flat in vec4 v_Color[4];
+vec4 LayerStrokes(vec4 previous) {
+    vec4 paint = Stored(previous);
+    for (int k = 0; k < 4; ++k) {
+        vec4 next = paint;
+        if (ApplyStroke(next, v_World, v_Sphere[k].xyz, v_Sphere[k].w, v_Brush[k].x, v_Brush[k].y, v_Color[k].rgb))
+            paint = Stored(next);
+    }
+    return paint;
+}
+#endif
+
 @pass Paint
 @vertex
-out vec3 v_World;
 void main() {
     v_World = ObjectToWorldPos(a_Position);
     gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
@@ -56,7 +90,6 @@ uniform float _Radius;
 uniform float _Hardness;
 uniform float _Strength;
 uniform sampler2D _MainTex;
-in vec3 v_World;
 out vec4 o_Color;
 void main() {
     if (_PrepareUV > 0.5) {
@@ -71,36 +104,18 @@ void main() {
 
 @pass PaintLayer
 @vertex
-// Per stroke: centre and radius; hardness and strength; colour. Stroke 64 (radius 0) reaches nothing.
-uniform vec4 _StrokeData[195];
-out vec3 v_World;
-flat out vec4 v_Sphere[4];
-flat out vec4 v_Brush[4];
-flat out vec4 v_Color[4];
-void main() {
-    v_World = ObjectToWorldPos(a_Position);
-    // The triangle's four strokes of this layer, in call order, the same at its three corners.
-    for (int k = 0; k < 4; ++k) {
-        int s = int(a_Color[k]) * 3;
-        v_Sphere[k] = _StrokeData[s];
-        v_Brush[k] = _StrokeData[s + 1];
-        v_Color[k] = _StrokeData[s + 2];
-    }
-    gl_Position = vec4(a_UV0 * 2.0 - 1.0, 0.0, 1.0);
-}
+void main() { LayerVertex(); }
 @fragment
 uniform sampler2D _MainTex;
-in vec3 v_World;
-flat in vec4 v_Sphere[4];
-flat in vec4 v_Brush[4];
-flat in vec4 v_Color[4];
 out vec4 o_Color;
-void main() {
-    vec4 paint = Stored(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
-    for (int k = 0; k < 4; ++k) {
-        vec4 next = paint;
-        if (ApplyStroke(next, v_World, v_Sphere[k].xyz, v_Sphere[k].w, v_Brush[k].x, v_Brush[k].y, v_Color[k].rgb))
-            paint = Stored(next);
-    }
-    o_Color = paint;
-}
+void main() { o_Color = LayerStrokes(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0)); }
+
+// The same reading the target itself where the driver lets a fragment read its texel: layers then follow
+// one another with no copy between them.
+@pass PaintLayerFetch
+@extension GL_EXT_shader_framebuffer_fetch
+@vertex
+void main() { LayerVertex(); }
+@fragment
+inout vec4 o_Color;
+void main() { o_Color = LayerStrokes(o_Color); }

@@ -61,6 +61,7 @@ void Paintable::OnDisable() {
                 texture->Release();
     _islandsReady->assign(_islandsReady->size(), false);
     _nearestReady->assign(_nearestReady->size(), false);
+    _supportBehind->assign(_supportBehind->size(), false);
     *_released = true;
 }
 
@@ -102,6 +103,7 @@ void Paintable::Resize(int n) {
     _supportTextures->resize(size);
     _islandsReady->assign(size, false);
     _nearestReady->assign(size, false);
+    _supportBehind->assign(size, false);
 }
 
 void Paintable::CreateTextures(int index) {
@@ -118,6 +120,7 @@ void Paintable::CreateTextures(int index) {
     (*_supportTextures)[i] = MakeTarget(name + " support");
     (*_islandsReady)[i] = false;
     (*_nearestReady)[i] = false;
+    (*_supportBehind)[i] = false;
     renderer->GetMaterial(index).SetTexture(maskTextureID, (*_extendIslandsRenderTextures)[i]);
 }
 
@@ -145,6 +148,16 @@ std::vector<int>& Paintable::Charts(int index) {
     if (_charts->size() <= i)
         _charts->resize(i + 1);
     return (*_charts)[i];
+}
+
+bool Paintable::SupportBehind(int index) const {
+    return index >= 0 && index < static_cast<int>(_supportBehind->size()) &&
+           (*_supportBehind)[static_cast<std::size_t>(index)];
+}
+
+void Paintable::MarkSupportBehind(int index, bool behind) {
+    if (index >= 0 && index < static_cast<int>(_supportBehind->size()))
+        (*_supportBehind)[static_cast<std::size_t>(index)] = behind;
 }
 
 bool Paintable::NearestReady(int index) const {

@@ -52,6 +52,10 @@ public:
     void CreateTextures(int index);
     void MarkIslandsReady(int index, bool ready);
     void MarkNearestReady(int index, bool ready);
+    // Whether the support texture lags the mask: passes that read the mask itself leave it behind until a
+    // pass that reads the support needs it.
+    bool SupportBehind(int index) const;
+    void MarkSupportBehind(int index, bool behind);
     // The manager's per-material tiles near the islands' borders, kept with the nearest-island step.
     std::vector<std::uint8_t>& BorderTiles(int index);
     // And the chart of each of its triangles.
@@ -76,6 +80,7 @@ private:
     Runtime<std::vector<std::shared_ptr<RenderTexture>>> _supportTextures;
     Runtime<std::vector<bool>> _islandsReady;
     Runtime<std::vector<bool>> _nearestReady;
+    Runtime<std::vector<bool>> _supportBehind;
     Runtime<std::vector<std::vector<std::uint8_t>>> _borderTiles;
     Runtime<std::vector<std::vector<int>>> _charts;
     Runtime<bool> _started;

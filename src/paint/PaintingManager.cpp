@@ -37,7 +37,7 @@ constexpr int kTileShift = 4, kTiles = Paintable::TEXTURE_SIZE >> kTileShift;
 constexpr int kBorderMargin = 7;
 // Copies of the changed texels to the shown texture, one per chart, before one copy of them all.
 constexpr std::size_t kMaxCopies = 6;
-constexpr int kPaintPass = 0, kLayerPass = 1;
+constexpr int kPaintPass = 0, kLayerPass = 1, kLayerFetchPass = 2;
 constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
 }  // namespace
 
@@ -123,32 +123,35 @@ struct PaintingManager::PassPlan {
         return data;
     }
     // Layer `layer` of the triangles: those with more than 4 * layer strokes, each vertex carrying in
-    // its colour the triangle's strokes 4 * layer ... 4 * layer + 3. `drawn` gets the texels they can
-    // cover. False when no triangle has that many strokes.
+    // its colour the triangle's strokes 4 * layer ... 4 * layer + 3; with `layers`, the layers from
+    // `layer` on, one after the other. `drawn` gets the texels they can cover. False when no triangle
+    // has that many strokes.
     bool Layer(int layer, const Mesh& mesh, int subMesh, const std::vector<Vector3>& positions, Mesh& out,
-               RectInt& drawn) {
+               RectInt& drawn, int layers = 1) {
         const std::vector<std::uint32_t>& all = mesh.Triangles(subMesh);
         const std::vector<Vector2>& uvs = mesh.UVs(0);
         layerPositions.clear();
         layerUVs.clear();
         layerStrokes.clear();
         drawn = {};
-        const std::size_t from = static_cast<std::size_t>(layer) * 4;
-        for (std::size_t t = 0; t < lists.size(); ++t) {
-            if (lists[t].size() <= from)
-                continue;
-            float four[4] = {kNoStroke, kNoStroke, kNoStroke, kNoStroke};
-            for (std::size_t k = 0; k < 4 && from + k < lists[t].size(); ++k)
-                four[k] = static_cast<float>(lists[t][from + k]);
-            for (std::size_t c = 0; c < 3; ++c) {
-                const std::uint32_t i = all[t * 3 + c];
-                layerPositions.push_back(positions[i]);
-                layerUVs.push_back(i < uvs.size() ? uvs[i] : Vector2(0.0f));
-                layerStrokes.emplace_back(four[0], four[1], four[2], four[3]);
+        for (int l = layer; l < layer + layers; ++l) {
+            const std::size_t from = static_cast<std::size_t>(l) * 4;
+            for (std::size_t t = 0; t < lists.size(); ++t) {
+                if (lists[t].size() <= from)
+                    continue;
+                float four[4] = {kNoStroke, kNoStroke, kNoStroke, kNoStroke};
+                for (std::size_t k = 0; k < 4 && from + k < lists[t].size(); ++k)
+                    four[k] = static_cast<float>(lists[t][from + k]);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const std::uint32_t i = all[t * 3 + c];
+                    layerPositions.push_back(positions[i]);
+                    layerUVs.push_back(i < uvs.size() ? uvs[i] : Vector2(0.0f));
+                    layerStrokes.emplace_back(four[0], four[1], four[2], four[3]);
+                }
+                const RectInt& r = placed.texels[t];
+                if (r.width > 0 && r.height > 0)
+                    drawn = drawn.width > 0 ? UnionRect(drawn, r) : r;
             }
-            const RectInt& r = placed.texels[t];
-            if (r.width > 0 && r.height > 0)
-                drawn = drawn.width > 0 ? UnionRect(drawn, r) : r;
         }
         if (layerPositions.empty())
             return false;
@@ -244,30 +247,15 @@ void PaintingManager::PrepareIslands(Paintable& paintable, int index) {
     paintable.MarkIslandsReady(index, true);
 }
 
-// The islands drawn into the support texture, and from them the UV-island texture with the step to
-// the nearest island texel beside each island (the islands themselves read as before); the support
-// then gets the mask's texels back (blank ones when the textures are new).
+// The islands drawn into the support texture and copied to the UV-island texture; then, over the tiles near
+// the islands' borders only (elsewhere no texel has an island texel within reach, or it is one), the step to
+// the nearest island texel beside each island. The support then gets the mask's texels back (blank ones
+// when the textures are new).
 void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh) {
     Renderer* renderer = paintable.GetRenderer();
     auto islands = paintable.GetUVIslands(index);
     if (!renderer || !islands)
         return;
-    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
-    CommandBuffer& cmd = **_command;
-    cmd.SetRenderTarget(mask);
-    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
-    cmd.SetRenderTarget(support);
-    cmd.ClearRenderTarget(false, true, Color::Clear());
-    (*_paintMaterial)->SetFloat(_prepareUVID, 1.0f);
-    cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
-    cmd.SetRenderTarget(RenderTargetIdentifier(islands));
-    cmd.Blit(support, RenderTargetIdentifier(islands), *_extendMaterial, kNearestPass);
-    cmd.SetRenderTarget(support);
-    if (fresh)
-        cmd.ClearRenderTarget(false, true, Color::Clear());
-    else
-        cmd.Blit(mask, support);
-    Run();
     const Mesh* mesh = nullptr;
     const std::vector<Vector3>* positions = nullptr;
     Matrix4x4 toWorld(1.0f);
@@ -279,6 +267,27 @@ void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh
         border.assign(static_cast<std::size_t>(kTiles * kTiles), 1);
         paintable.Charts(index).clear();
     }
+    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index)),
+        islandTexels(islands);
+    CommandBuffer& cmd = **_command;
+    cmd.SetRenderTarget(mask);
+    cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
+    cmd.SetRenderTarget(support);
+    cmd.ClearRenderTarget(false, true, Color::Clear());
+    (*_paintMaterial)->SetFloat(_prepareUVID, 1.0f);
+    cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
+    cmd.SetRenderTarget(islandTexels);
+    cmd.CopyTexture(support, islandTexels, {0, 0, Paintable::TEXTURE_SIZE, Paintable::TEXTURE_SIZE});
+    TileQuads(**_extendRects, border);
+    (*_extendMaterial)->SetTexture(_textureID, paintable.GetSupport(index));
+    cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kNearestPass);
+    cmd.SetRenderTarget(support);
+    if (fresh)
+        cmd.ClearRenderTarget(false, true, Color::Clear());
+    else
+        cmd.Blit(mask, support);
+    Run();
+    paintable.MarkSupportBehind(index, false);
     paintable.MarkIslandsReady(index, true);
     paintable.MarkNearestReady(index, true);
 }
@@ -358,6 +367,15 @@ void PaintingManager::Flush() {
     }
 }
 
+void PaintingManager::CatchUpSupport(Paintable& paintable, int index) {
+    if (!paintable.SupportBehind(index))
+        return;
+    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
+    (*_command)->SetRenderTarget(support);
+    (*_command)->Blit(mask, support);
+    paintable.MarkSupportBehind(index, false);
+}
+
 void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
     Renderer* renderer = paintable.GetRenderer();
     if (!renderer)
@@ -365,6 +383,7 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
     const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index)),
         extend(paintable.GetExtend(index));
     CommandBuffer& cmd = **_command;
+    CatchUpSupport(paintable, index);
     cmd.SetRenderTarget(mask);
     cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
     cmd.SetRenderTarget(support);
@@ -430,19 +449,34 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
 
     CommandBuffer& cmd = **_command;
     const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
-    // Four strokes of each triangle a layer; the support takes each layer's texels for the next to read.
+    // Four strokes of each triangle a layer.
     auto layerMesh = [this](std::size_t layer) -> std::shared_ptr<Mesh>& {
         while (_layerMeshes->size() <= layer)
             _layerMeshes->push_back(std::make_shared<Mesh>());
         return (*_layerMeshes)[layer];
     };
+    // With the target's own texels at hand each layer reads what the one before wrote; otherwise it reads the
+    // support, which takes each layer's texels for the next.
+    const bool fetch = _framebufferFetch && _texturePaint && _texturePaint->PassOffered(kLayerFetchPass);
+    if (!fetch)
+        CatchUpSupport(paintable, index);
+    cmd.SetRenderTarget(mask);
     RectInt drawn{};
-    for (std::size_t layer = 0;
-         plan.Layer(static_cast<int>(layer), *mesh, index, *positions, *layerMesh(layer), drawn); ++layer) {
-        cmd.SetRenderTarget(mask);
-        cmd.DrawMesh(layerMesh(layer), toWorld, *_paintMaterial, 0, kLayerPass);
-        cmd.CopyTexture(mask, support, drawn);
+    if (fetch) {
+        // One draw: a texel takes the triangles' layers in the order they come.
+        if (plan.Layer(0, *mesh, index, *positions, *layerMesh(0), drawn, kMaxStrokes / 4))
+            cmd.DrawMesh(layerMesh(0), toWorld, *_paintMaterial, 0, kLayerFetchPass);
+    } else {
+        for (std::size_t layer = 0;
+             plan.Layer(static_cast<int>(layer), *mesh, index, *positions, *layerMesh(layer), drawn);
+             ++layer) {
+            cmd.DrawMesh(layerMesh(layer), toWorld, *_paintMaterial, 0, kLayerPass);
+            cmd.CopyTexture(mask, support, drawn);
+            cmd.SetRenderTarget(mask);
+        }
     }
+    if (fetch)
+        paintable.MarkSupportBehind(index, true);
     // Island texels show the mask as it is and the rest of the mask is blank: one copy leaves only the
     // texels beside the islands' borders for the extension to work out.
     const RenderTargetIdentifier shown(paintable.GetExtend(index));

@@ -5,12 +5,14 @@
 // Two ways to run a hit, with the same texels as the result: the literal passes (per material one
 // draw of the whole sub-mesh and two full-texture copies, textures made at start-up) and the
 // default passes, which draw only the triangles that reach the brush spheres, copy the rectangle
-// they cover to the support texture, extend only the tiles around them (from a nearest-island map
-// made once per material) and make a paintable's textures on its first hit. The default passes
-// keep a frame's strokes until the "after animation, before render" slot (or Flush) and then run
-// one pass per material for up to 64 strokes, in call order and with the same 8-bit rounding
-// between them as one pass per stroke: each triangle carries the strokes that reach it, four to a
-// draw (a layer), so a texel weighs only those.
+// they cover to the shown texture, extend only the tiles around them (from a nearest-island map
+// made once per material, over the tiles near the islands' borders) and make a paintable's textures
+// on its first hit. The default passes keep a frame's strokes until the "after animation, before
+// render" slot (or Flush) and then run one pass per material for up to 64 strokes, in call order and
+// with the same 8-bit rounding between them as one pass per stroke: each triangle carries the strokes
+// that reach it, four to a draw (a layer), so a texel weighs only those. Where the device lets a
+// fragment read the texel it writes, the layers follow one another in one draw with no copy between
+// them and the support texture catches up only when a pass that reads it comes.
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +69,8 @@ public:
     std::shared_ptr<Shader> _extendIslands;
     // Runs the literal full-texture passes (and makes every texture at start-up).
     bool _literalPasses = false;
+    // Lets the default passes read the texel they write where the device offers it (the same texels).
+    bool _framebufferFetch = true;
 
 private:
     struct PendingStroke {
@@ -84,6 +88,8 @@ private:
     void SetStrokeValues(Paintable& paintable, int index, const Vector3& pos, float radius, float hardness,
                          float strength, const Color& color);
     void PaintLiteral(Paintable& paintable, int index);
+    // The mask's texels into the support where passes that read the mask itself left it behind.
+    void CatchUpSupport(Paintable& paintable, int index);
     void Run();
 
     static inline Ref<PaintingManager> s_instance;

@@ -14,7 +14,8 @@ namespace {
 Gradient Keys(int count) {
     std::vector<GradientColorKey> keys;
     for (int i = 0; i < count; ++i)
-        keys.push_back({Color(0.1f * static_cast<float>(i), 0.5f, 0.2f, 1.0f), static_cast<float>(i) / 10.0f});
+        keys.push_back(
+            {Color(0.1f * static_cast<float>(i), 0.5f, 0.2f, 1.0f), static_cast<float>(i) / 10.0f});
     Gradient g;
     g.SetKeys(keys, {{1.0f, 0.0f}});
     return g;

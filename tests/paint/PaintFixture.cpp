@@ -110,7 +110,8 @@ std::shared_ptr<Mesh> MakeSkinnedTube() {
     mesh->SetBoneWeights(weights);
     std::vector<Matrix4x4> bind;
     for (int b = 0; b < 3; ++b)
-        bind.push_back(glm::inverse(glm::translate(Matrix4x4(1.0f), Vector3(0, 0.4f * static_cast<float>(b), 0))));
+        bind.push_back(
+            glm::inverse(glm::translate(Matrix4x4(1.0f), Vector3(0, 0.4f * static_cast<float>(b), 0))));
     mesh->SetBindPoses(bind);
     return mesh;
 }
@@ -166,7 +167,8 @@ Character PaintTest::MakeCharacter(const std::string& name, const Vector3& posit
     auto& renderer = body.AddComponent<SkinnedMeshRenderer>();
     renderer.SetSharedMesh(MakeSkinnedTube());
     renderer.SetBones(refs);
-    renderer.SetSharedMaterials({Material::Create("Daub/PaintableLit"), Material::Create("Daub/PaintableLit")});
+    renderer.SetSharedMaterials(
+        {Material::Create("Daub/PaintableLit"), Material::Create("Daub/PaintableLit")});
     auto& paintable = body.AddComponent<Paintable>();
     paintable._renderer = &renderer;
     c.renderer = &renderer;
@@ -183,7 +185,9 @@ std::vector<ColorRGBA8> PaintTest::Texels(RenderTexture& texture) {
     std::vector<Color> colors;
     EXPECT_TRUE(Graphics::ReadPixels(texture, {0, 0, texture.Width(), texture.Height()}, colors));
     std::vector<ColorRGBA8> out(colors.size());
-    auto byte = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float f) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+    };
     for (std::size_t i = 0; i < colors.size(); ++i)
         out[i] = {byte(colors[i].r), byte(colors[i].g), byte(colors[i].b), byte(colors[i].a)};
     return out;
@@ -209,7 +213,8 @@ std::optional<Vector3> PaintTest::SurfacePoint(Renderer& renderer, int subMesh, 
         const float l2 = 1.0f - l0 - l1;
         if (l0 < 0.0f || l1 < 0.0f || l2 < 0.0f)
             continue;
-        const Vector3 local = (*positions)[tris[t]] * l0 + (*positions)[tris[t + 1]] * l1 + (*positions)[tris[t + 2]] * l2;
+        const Vector3 local =
+            (*positions)[tris[t]] * l0 + (*positions)[tris[t + 1]] * l1 + (*positions)[tris[t + 2]] * l2;
         return Vector3(toWorld * Vector4(local, 1.0f));
     }
     return std::nullopt;

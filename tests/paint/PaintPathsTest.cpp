@@ -49,8 +49,14 @@ Hit RandomHit(Renderer& renderer) {
     return hit;
 }
 
-class PaintPathsTest : public PaintTest {
+// With the pass that reads the target's own texels where the device offers it, and with the support texture.
+class PaintPathsTest : public PaintTest, public ::testing::WithParamInterface<bool> {
 protected:
+    PaintingManager& MakePainter() {
+        PaintingManager& manager = MakeManager(true);
+        manager._framebufferFetch = GetParam();
+        return manager;
+    }
     // What a paintable shows and keeps, per material: blank when its textures do not exist yet.
     std::vector<ColorRGBA8> Shown(Paintable& p, int material) {
         auto extend = p.GetExtend(material);
@@ -74,9 +80,9 @@ protected:
     }
 };
 
-TEST_F(PaintPathsTest, DefaultAndLiteralPassesGiveTheSameTexelsOnAThousandRandomHits) {
+TEST_P(PaintPathsTest, DefaultAndLiteralPassesGiveTheSameTexelsOnAThousandRandomHits) {
     Random::InitState(20261225);
-    PaintingManager& manager = MakeManager(true);
+    PaintingManager& manager = MakePainter();
     Character literalBody = MakeCharacter("LiteralBody", {0.3f, -0.2f, 4.0f});
     Paintable& literalBox =
         MakeProp("LiteralBox", MakeTwoMaterialBox(1.0f), {2.0f, 0.5f, 5.0f}, Quat::Euler(10, 35, 0));
@@ -148,9 +154,9 @@ std::shared_ptr<Mesh> MakeTiledSheet() {
 
 // One flush of more strokes than a pass takes, big enough that every triangle is reached by dozens of
 // them and that they span more charts than are copied one by one, with a wider island extension.
-TEST_F(PaintPathsTest, AFlushOfManyLargeStrokesOverManyChartsGivesTheLiteralTexels) {
+TEST_P(PaintPathsTest, AFlushOfManyLargeStrokesOverManyChartsGivesTheLiteralTexels) {
     Random::InitState(77);
-    PaintingManager& manager = MakeManager(true);
+    PaintingManager& manager = MakePainter();
     Paintable& literal =
         MakeProp("LiteralSheet", MakeTiledSheet(), {-1.0f, -1.0f, 4.0f}, Quat::Euler(0, 20, 0));
     literal._extendsIslandOffset = 3.0f;
@@ -179,7 +185,17 @@ TEST_F(PaintPathsTest, AFlushOfManyLargeStrokesOverManyChartsGivesTheLiteralTexe
     manager.Paint(culled, 1, h.point, 0.05f, 1.0f, 1.0f, Color::Blue());
     manager.Flush();
     ExpectSame(literal, culled, "a small stroke after them");
+    // The literal passes read the support texture: painted by the default ones until now, it catches up.
+    manager.SetLiteralPasses(true);
+    for (Paintable* p : {&literal, &culled})
+        manager.Paint(*p, 1, h.point + Vector3(0.1f, 0.0f, 0.0f), 0.5f, 0.5f, 0.7f, Color::Green());
+    ExpectSame(literal, culled, "literal strokes on both");
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, PaintPathsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "TargetTexels" : "SupportTexture";
+                         });
 
 }  // namespace
 }  // namespace daub::testing

@@ -80,9 +80,11 @@ TEST_F(PaintSourcesTest, ACollisionPaintsOnceAtItsFirstContactPointAndOnlyPainta
     auto& plain = rock.AddComponent<BoxCollider>();
     Step();
 
-    const ContactPoint points[] = {{{0.2f, 0.5f, 3.1f}, {0, 1, 0}, 0}, {{-0.3f, 0.5f, 2.8f}, {0, 1, 0}, 0},
+    const ContactPoint points[] = {{{0.2f, 0.5f, 3.1f}, {0, 1, 0}, 0},
+                                   {{-0.3f, 0.5f, 2.8f}, {0, 1, 0}, 0},
                                    {{0.4f, 0.5f, 2.6f}, {0, 1, 0}, 0}};
-    painter.OnCollisionEnter(Collision(own, *box.GetGameObject().GetComponent<BoxCollider>(), nullptr, points, {}));
+    painter.OnCollisionEnter(
+        Collision(own, *box.GetGameObject().GetComponent<BoxCollider>(), nullptr, points, {}));
     painter.OnCollisionEnter(Collision(own, plain, nullptr, points, {}));
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].paintable, &box);

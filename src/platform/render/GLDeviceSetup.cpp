@@ -25,6 +25,12 @@ void GLDevice::QueryCaps(bool floatTargets) {
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &_caps.maxVertexUniformVectors);
     glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_VECTORS, &_caps.maxFragmentUniformVectors);
     glGetIntegerv(GL_MAX_SAMPLES, &_caps.maxSamples);
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i)
+        if (const auto* name =
+                reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))))
+            _caps.extensions.emplace_back(name);
     for (const char* cpu : {"llvmpipe", "softpipe", "software", "Software"})
         _caps.softwareRasterizer = _caps.softwareRasterizer || _caps.renderer.find(cpu) != std::string::npos;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

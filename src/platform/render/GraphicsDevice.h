@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -27,8 +28,15 @@ struct DeviceCaps {
     int maxTextureSize = 0;
     int maxVertexUniformVectors = 0;
     int maxFragmentUniformVectors = 0;
-    int maxSamples = 0;               // multisampled render targets; below 2 there are none
-    bool softwareRasterizer = false;  // the CPU draws: each sample costs the frame time
+    int maxSamples = 0;                   // multisampled render targets; below 2 there are none
+    bool softwareRasterizer = false;      // the CPU draws: each sample costs the frame time
+    std::vector<std::string> extensions;  // the driver's extension names, for shader passes that need one
+    bool HasExtension(std::string_view name) const {
+        for (const std::string& e : extensions)
+            if (e == name)
+                return true;
+        return false;
+    }
 };
 
 struct DeviceStats {

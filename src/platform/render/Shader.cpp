@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/render/GraphicsDevice.h"
 #include "platform/render/ShaderLibrary.h"
 #include "platform/render/ShaderPrelude.h"
 
@@ -53,6 +54,7 @@ Shader::Shader(const ShaderDecl& decl, std::string file)
         pass.name = p.name;
         pass.tag = p.tag;
         pass.state = p.state;
+        pass.extensions = p.extensions;
         pass.program = std::make_unique<ShaderProgram>(
             "shader '" + _name + "', pass '" + p.name + "'", AssembleStage(true, decl, p),
             AssembleStage(false, decl, p), std::vector<std::string>{_file, PreludeSourceName()});
@@ -74,10 +76,26 @@ const ShaderPropertyDecl* Shader::FindProperty(int id) const {
     return nullptr;
 }
 
+bool Shader::PassOffered(int index) const {
+    if (index < 0 || index >= static_cast<int>(_passes.size()))
+        return false;
+    const ShaderPass& pass = _passes[static_cast<std::size_t>(index)];
+    if (pass.extensions.empty())
+        return true;
+    const GraphicsDevice* device = GraphicsDevice::Current();
+    if (!device)
+        return false;
+    for (const std::string& extension : pass.extensions)
+        if (!device->Caps().HasExtension(extension))
+            return false;
+    return true;
+}
+
 bool Shader::Prewarm() {
     bool ok = true;
-    for (ShaderPass& p : _passes)
-        ok = p.program->Ensure() && ok;
+    for (std::size_t i = 0; i < _passes.size(); ++i)
+        if (PassOffered(static_cast<int>(i)))
+            ok = _passes[i].program->Ensure() && ok;
     return ok;
 }
 

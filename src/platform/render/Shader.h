@@ -27,6 +27,7 @@ struct ShaderPass {
     std::string tag;
     RenderState state;
     std::unique_ptr<ShaderProgram> program;
+    std::vector<std::string> extensions;  // the GLSL extensions its fragment stage requires
 };
 
 class Shader {
@@ -97,7 +98,9 @@ public:
     int FindPass(std::string_view name) const;
     const std::vector<ShaderPropertyDecl>& Properties() const { return _properties; }
     const ShaderPropertyDecl* FindProperty(int id) const;
-    // Compiles every pass now; false when one failed.
+    // Whether the current device offers every extension the pass requires (a pass without any: always).
+    bool PassOffered(int index) const;
+    // Compiles every offered pass now; false when one failed.
     bool Prewarm();
     // False once a pass has failed to compile under the current device.
     bool IsSupported() const;

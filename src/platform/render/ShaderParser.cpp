@@ -176,6 +176,10 @@ private:
             if (n != 2 || _out.passes.empty())
                 return Fail(error, "@tag needs one value, inside a @pass");
             _out.passes.back().tag = w[1];
+        } else if (d == "extension") {
+            if (n != 2 || _out.passes.empty())
+                return Fail(error, "@extension needs one extension name, inside a @pass");
+            _out.passes.back().extensions.push_back(w[1]);
         } else if (d == "vertex" || d == "fragment") {
             if (_out.passes.empty())
                 return Fail(error, "@" + d + " outside a @pass");

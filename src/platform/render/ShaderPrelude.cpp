@@ -58,6 +58,9 @@ const char* PreludeSourceName() {
 
 std::string AssembleStage(bool vertex, const ShaderDecl& shader, const ShaderPassDecl& pass) {
     std::string out = "#version 300 es\n";
+    if (!vertex)
+        for (const std::string& extension : pass.extensions)
+            out += "#extension " + extension + " : require\n";
     out += vertex ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
     out += "#line 1 1\n";
     out += kPrelude;

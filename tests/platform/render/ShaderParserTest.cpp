@@ -26,6 +26,7 @@ void main() {}
 void main() {}
 @pass Second
 @ztest Always
+@extension GL_EXT_a
 @colormask 0
 @offset -1 -2
 @vertex
@@ -57,6 +58,8 @@ void main() {}
     EXPECT_EQ(d.passes[0].fragment.firstLine, 18);
     const RenderState& b = d.passes[1].state;
     EXPECT_EQ(d.passes[1].tag, "Unlit");
+    EXPECT_TRUE(d.passes[0].extensions.empty());
+    EXPECT_EQ(d.passes[1].extensions, std::vector<std::string>{"GL_EXT_a"});
     EXPECT_FALSE(b.blend);
     EXPECT_FALSE(b.depthWrite);
     EXPECT_EQ(b.depthTest, CompareFunction::Always);
@@ -93,6 +96,10 @@ TEST(ShaderParserTest, MalformedHeadersNameTheFileAndLine) {
          "x.shader:2: texture default must be white, black, gray or clear"},
         {"@shader A\n@stencil On\n" + pass, "x.shader:2: unknown directive @stencil"},
         {"@shader A\n@tag Forward\n" + pass, "x.shader:2: @tag needs one value, inside a @pass"},
+        {"@shader A\n@extension GL_EXT_x\n" + pass,
+         "x.shader:2: @extension needs one extension name, inside a @pass"},
+        {"@shader A\n@pass P\n@extension\n",
+         "x.shader:3: @extension needs one extension name, inside a @pass"},
         {"@shader A\n@pass P\n@vertex\nvoid main(){}\n",
          "x.shader:4: pass 'P' needs a @vertex and a @fragment section"},
     };

@@ -116,6 +116,57 @@ TEST_F(ShaderTest, PrewarmCompilesEveryProgramSoThatDrawingCompilesNone) {
     EXPECT_GT(RenderSystem::Get().LastFrameStats().drawCalls, 0u);
 }
 
+constexpr const char* kNeeds = R"(@shader Test/Needs
+@ztest Always
+@pass Plain
+@vertex
+void main() { gl_Position = ObjectToClipPos(a_Position); }
+@fragment
+out vec4 o_Color;
+void main() { o_Color = vec4(0.8, 0.4, 0.2, 1.0); }
+@pass Halve
+@extension GL_EXT_shader_framebuffer_fetch
+@vertex
+void main() { gl_Position = ObjectToClipPos(a_Position); }
+@fragment
+inout vec4 o_Color;
+void main() { o_Color = o_Color * 0.5; }
+@pass Never
+@extension GL_DAUB_offered_nowhere
+@vertex
+void main() { gl_Position = ObjectToClipPos(a_Position); }
+@fragment
+out vec4 o_Color;
+void main() { o_Color = vec4(1.0); }
+)";
+
+TEST_F(ShaderTest, APassThatNeedsAnExtensionIsOfferedOnlyWhereTheDeviceHasItAndCompiledOnlyThen) {
+    auto shader = Shader::FromSource(kNeeds, "needs.shader");
+    ASSERT_NE(shader, nullptr);
+    const bool fetch = device->Caps().HasExtension("GL_EXT_shader_framebuffer_fetch");
+    EXPECT_TRUE(shader->PassOffered(0));
+    EXPECT_EQ(shader->PassOffered(1), fetch);
+    EXPECT_FALSE(shader->PassOffered(2));
+    EXPECT_FALSE(shader->PassOffered(3));
+    const int programs = device->Stats().programs;
+    EXPECT_TRUE(shader->Prewarm());  // the pass never offered is not even tried
+    EXPECT_EQ(device->Stats().programs, programs + (fetch ? 2 : 1));
+    EXPECT_TRUE(shader->IsSupported());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    if (!fetch)
+        GTEST_SKIP() << "this device lets no fragment read its target";
+    // The pass reads what the target holds.
+    auto material = std::make_shared<Material>(shader);
+    auto target = std::make_shared<RenderTexture>(1, 1, 0, RenderTextureFormat::ARGBFloat);
+    Graphics::Blit(nullptr, target, material, 0);
+    Graphics::Blit(nullptr, target, material, 1);
+    const Color c = ReadAll(*target).at(0);
+    EXPECT_FLOAT_EQ(c.r, 0.4f);
+    EXPECT_FLOAT_EQ(c.g, 0.2f);
+    EXPECT_FLOAT_EQ(c.b, 0.1f);
+    EXPECT_FLOAT_EQ(c.a, 0.5f);
+}
+
 constexpr const char* kValue = R"(@shader Test/Value
 @property _Value vector 0.1 0.2 0.3 0.4
 @ztest Always
