@@ -8,8 +8,7 @@
 //   @glsl                          code shared by every pass and stage, until the next directive
 //   @pass Forward                  a pass; state directives before the first pass apply to all
 //   @tag Forward                   the pass tag render passes select by (default "Unlit")
-//   @extension GL_EXT_name         the pass's fragment stage requires it; offered only where the device has
-//   it
+//   @extension GL_EXT_name         its fragment stage needs it: offered only where the device has it
 //   @blend SrcAlpha OneMinusSrcAlpha [srcAlpha dstAlpha] | Off,  @blendop Add
 //   @zwrite On|Off,  @ztest Less|LEqual|Equal|GEqual|Greater|NotEqual|Always|Never,  @cull Back|Front|Off
 //   @colormask RGBA|0,  @offset factor units
