@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays level after level in one headless process for N minutes, twice: under the dev preset (the
 # sanitizers: reports and leaks at exit must be 0) and on the release build (resident memory must stay flat:
-# from the third play of a level on, it loads at most 8 MiB above its second play; no frame, level loads included, at or
-# above 700 ms after the start-up frame).
+# from the third loop over the levels on, the least a level holds at its load stays within 8 MiB of the
+# second loop's; no frame, level loads included, at or above 700 ms after the start-up frame).
 #   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN] [--levels N] [--loop N]
 # --daub plays that binary (built with the one --preset given) instead of building the preset. --levels ends
 # the run after N levels, if the minutes have not ended it first. --loop N (default 20): after level N,
@@ -102,28 +102,28 @@ for preset in "${presets[@]}"; do
   else
     echo "soak $preset: resident MiB per level (level:at its end:at its load): $rss"
     # A level's paint is made as it is hit, so what a level holds at its end depends on the play; what it
-    # holds as it loads does not. The first loop also fills the caches of every level's content, so from the
-    # second loop on each play must load within 8 MiB of that level's second play: a leak climbs past that
-    # mark from one loop to the next.
+    # holds as it loads does not, but for what the level before left to be freed a frame later. So each loop
+    # over the levels is judged by the least any of its levels held at its load: the first loop fills the
+    # caches, and from the third loop on that floor must stay within 8 MiB of the second loop's. A leak
+    # lifts the floor from one loop to the next.
     verdict=$(python3 - "$rss" <<'PY'
 import sys
-plays, worst, judged = {}, None, 0
+loops, last = [], None
 for play in sys.argv[1].split():
     level, _, loaded = play.split(":")
     level, loaded = int(level), float(loaded)
-    plays.setdefault(level, []).append(loaded)
-    if len(plays[level]) < 3:
-        continue
-    judged += 1
-    rise = loaded - plays[level][1]
-    if worst is None or rise > worst[0]:
-        worst = (rise, level, len(plays[level]))
-if not judged:
-    print("ok (no level was played three times: growth not judged)")
+    if last is None or level <= last:
+        loops.append([])
+    loops[-1].append(loaded)
+    last = level
+floors = [min(loop) for loop in loops]
+shown = " ".join(f"{f:.1f}" for f in floors)
+if len(floors) < 3:
+    print(f"ok (fewer than three loops: growth not judged; floors at load {shown} MiB)")
 else:
-    verdict = "ok" if worst[0] <= 8.0 else "GROWS"
-    print(f"{verdict} ({judged} plays judged; largest rise at load over a level's second play: "
-          f"{worst[0]:.1f} MiB, level {worst[1]}, play {worst[2]})")
+    rise = max(floors[2:]) - floors[1]
+    verdict = "ok" if rise <= 8.0 else "GROWS"
+    print(f"{verdict} (floors at load per loop {shown} MiB; largest rise over the second loop {rise:.1f} MiB)")
 PY
 )
     echo "soak $preset: memory $verdict"
