@@ -106,7 +106,7 @@ void Paintable::Resize(int n) {
     _supportBehind->assign(size, false);
 }
 
-void Paintable::CreateTextures(int index) {
+void Paintable::CreateTextures(int index, bool support) {
     Renderer* renderer = _renderer.Get();
     if (!renderer || index < 0 || index >= MaterialsAmount())
         return;
@@ -117,11 +117,19 @@ void Paintable::CreateTextures(int index) {
     (*_maskRenderTextures)[i] = MakeTarget(name + " mask");
     (*_extendIslandsRenderTextures)[i] = MakeTarget(name + " extend");
     (*_uvIslandsRenderTextures)[i] = MakeTarget(name + " UV islands");
-    (*_supportTextures)[i] = MakeTarget(name + " support");
+    (*_supportTextures)[i] = support ? MakeTarget(name + " support") : nullptr;
     (*_islandsReady)[i] = false;
     (*_nearestReady)[i] = false;
-    (*_supportBehind)[i] = false;
+    (*_supportBehind)[i] = !support;
     renderer->GetMaterial(index).SetTexture(maskTextureID, (*_extendIslandsRenderTextures)[i]);
+}
+
+void Paintable::CreateSupport(int index) {
+    if (index < 0 || index >= static_cast<int>(_supportTextures->size()) || GetSupport(index))
+        return;
+    (*_supportTextures)[static_cast<std::size_t>(index)] =
+        MakeTarget(GetGameObject().Name() + " " + std::to_string(index) + " support");
+    MarkSupportBehind(index, true);
 }
 
 bool Paintable::IslandsReady(int index) const {

@@ -48,12 +48,14 @@ public:
     // The texture material `index` shows now (its extend texture or the shared blank one).
     std::shared_ptr<Texture> ShownTexture(int index) const;
 
-    // The manager's side: makes the four textures of material `index` (blank) and shows the extend one.
-    void CreateTextures(int index);
+    // The manager's side: makes the textures of material `index` (blank) and shows the extend one; without
+    // `support` the support texture waits for CreateSupport (and reads as behind until then).
+    void CreateTextures(int index, bool support = true);
+    void CreateSupport(int index);
     void MarkIslandsReady(int index, bool ready);
     void MarkNearestReady(int index, bool ready);
-    // Whether the support texture lags the mask: passes that read the mask itself leave it behind until a
-    // pass that reads the support needs it.
+    // Whether the support texture lags the mask (or is not made yet): passes that read the mask itself leave
+    // it behind until a pass that reads the support needs it.
     bool SupportBehind(int index) const;
     void MarkSupportBehind(int index, bool behind);
     // The manager's per-material tiles near the islands' borders, kept with the nearest-island step.

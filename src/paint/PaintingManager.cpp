@@ -99,6 +99,7 @@ struct PaintingManager::PassPlan {
         extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
         if (border.size() != extendTile.size())
             return;
+        // The copies blank every texel outside the islands in their rectangles: all of those are extended.
         for (const RectInt& rect : changed) {
             const RectInt g = GrowRect(rect, reach, Paintable::TEXTURE_SIZE);
             if (g.width <= 0 || g.height <= 0)
@@ -205,7 +206,7 @@ void PaintingManager::Awake() {
     *_paintMaterial = std::make_shared<Material>(_texturePaint);
     *_extendMaterial = std::make_shared<Material>(_extendIslands);
     *_command = std::make_unique<CommandBuffer>("CommmandBuffer - " + GetGameObject().Name());
-    *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { Flush(); });
+    *_flushHook = AddHook(Engine::Current(), frame::kPaintFlush, [this] { FlushFrame(); });
     *_extendRects = std::make_shared<Mesh>();
     *_plan = std::make_shared<PassPlan>();
 }
@@ -247,10 +248,10 @@ void PaintingManager::PrepareIslands(Paintable& paintable, int index) {
     paintable.MarkIslandsReady(index, true);
 }
 
-// The islands drawn into the support texture and copied to the UV-island texture; then, over the tiles near
+// The islands drawn into a scratch texture (the blank mask of new textures, else the support) and copied to
+// the UV-island texture; then, over the tiles near
 // the islands' borders only (elsewhere no texel has an island texel within reach, or it is one), the step to
-// the nearest island texel beside each island. The support then gets the mask's texels back (blank ones
-// when the textures are new).
+// the nearest island texel beside each island. The scratch then gets the mask's texels back.
 void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh) {
     Renderer* renderer = paintable.GetRenderer();
     auto islands = paintable.GetUVIslands(index);
@@ -267,27 +268,31 @@ void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh
         border.assign(static_cast<std::size_t>(kTiles * kTiles), 1);
         paintable.Charts(index).clear();
     }
-    const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index)),
+    // Blank paint (new textures) is drawn over and cleared again; paint kept from before needs the support.
+    if (!fresh)
+        paintable.CreateSupport(index);
+    const auto scratch = fresh ? paintable.GetMask(index) : paintable.GetSupport(index);
+    const RenderTargetIdentifier mask(paintable.GetMask(index)), scratchTexels(scratch),
         islandTexels(islands);
     CommandBuffer& cmd = **_command;
-    cmd.SetRenderTarget(mask);
     cmd.SetRenderTarget(RenderTargetIdentifier(paintable.GetExtend(index)));
-    cmd.SetRenderTarget(support);
+    cmd.SetRenderTarget(scratchTexels);
     cmd.ClearRenderTarget(false, true, Color::Clear());
     (*_paintMaterial)->SetFloat(_prepareUVID, 1.0f);
     cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
     cmd.SetRenderTarget(islandTexels);
-    cmd.CopyTexture(support, islandTexels, {0, 0, Paintable::TEXTURE_SIZE, Paintable::TEXTURE_SIZE});
+    cmd.CopyTexture(scratchTexels, islandTexels, {0, 0, Paintable::TEXTURE_SIZE, Paintable::TEXTURE_SIZE});
     TileQuads(**_extendRects, border);
-    (*_extendMaterial)->SetTexture(_textureID, paintable.GetSupport(index));
+    (*_extendMaterial)->SetTexture(_textureID, scratch);
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kNearestPass);
-    cmd.SetRenderTarget(support);
+    cmd.SetRenderTarget(scratchTexels);
     if (fresh)
         cmd.ClearRenderTarget(false, true, Color::Clear());
     else
-        cmd.Blit(mask, support);
+        cmd.Blit(mask, scratchTexels);
     Run();
-    paintable.MarkSupportBehind(index, false);
+    if (!fresh)
+        paintable.MarkSupportBehind(index, false);
     paintable.MarkIslandsReady(index, true);
     paintable.MarkNearestReady(index, true);
 }
@@ -334,12 +339,25 @@ void PaintingManager::Paint(Paintable& paintable, int matAmount, const Vector3& 
     for (int i = 0; i < matAmount; ++i) {
         if (!paintable.GetMask(i))
             continue;
+        CatchUpSupport(paintable, i);
         SetStrokeValues(paintable, i, pos, radius, hardness, strength, stroke);
         PaintLiteral(paintable, i);
     }
 }
 
 void PaintingManager::Flush() {
+    _firstHitsLeft = -1;
+    RunPending();
+}
+
+void PaintingManager::FlushFrame() {
+    // A material's first hit makes its textures and islands (tens of milliseconds on a software
+    // rasterizer): one a frame, so that a burst over several new surfaces does not stall one frame.
+    _firstHitsLeft = 1;
+    RunPending();
+}
+
+void PaintingManager::RunPending() {
     if (_pending->empty())
         return;
     std::vector<PendingStroke> strokes;
@@ -360,14 +378,21 @@ void PaintingManager::Flush() {
         for (int i = 0; i < materials; ++i) {
             batch.clear();
             for (const PendingStroke& s : strokes)
-                if (s.paintable.Get() == paintable && s.matAmount > i)
+                if (s.paintable.Get() == paintable &&
+                    (s.onlyMaterial < 0 ? s.matAmount > i : s.onlyMaterial == i))
                     batch.push_back(&s);
             PaintMaterial(*paintable, i, batch);
         }
     }
+    // What waits for its material's first hit comes first next frame, in its order.
+    _pending->insert(_pending->begin(), _waiting->begin(), _waiting->end());
+    _waiting->clear();
 }
 
 void PaintingManager::CatchUpSupport(Paintable& paintable, int index) {
+    if (!paintable.GetMask(index))
+        return;
+    paintable.CreateSupport(index);
     if (!paintable.SupportBehind(index))
         return;
     const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index));
@@ -383,7 +408,6 @@ void PaintingManager::PaintLiteral(Paintable& paintable, int index) {
     const RenderTargetIdentifier mask(paintable.GetMask(index)), support(paintable.GetSupport(index)),
         extend(paintable.GetExtend(index));
     CommandBuffer& cmd = **_command;
-    CatchUpSupport(paintable, index);
     cmd.SetRenderTarget(mask);
     cmd.DrawRenderer(*renderer, *_paintMaterial, index, kPaintPass);
     cmd.SetRenderTarget(support);
@@ -411,6 +435,15 @@ void PaintingManager::PaintMaterial(Paintable& paintable, int index,
         ReachingTriangles(plan.placed, s->pos, s->radius, plan.reached);
         if (plan.reached.empty())
             continue;  // reaches nothing of this material
+        if (plan.Strokes() == 0 && !paintable.NearestReady(index) && _firstHitsLeft == 0) {
+            for (const PendingStroke* w : strokes) {
+                _waiting->push_back(*w);
+                _waiting->back().onlyMaterial = index;
+            }
+            return;
+        }
+        if (plan.Strokes() == 0 && !paintable.NearestReady(index) && _firstHitsLeft > 0)
+            --_firstHitsLeft;
         if (plan.Strokes() == kMaxStrokes) {
             RunPass(paintable, index, plan);
             plan.Reset(plan.placed.Count());
@@ -428,13 +461,18 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
     Matrix4x4 toWorld(1.0f);
     if (!renderer || !renderer->DrawnVertices(mesh, positions, toWorld) || index >= mesh->SubMeshCount())
         return;
+    // With the target's own texels at hand each layer reads what the one before wrote; otherwise it reads the
+    // support, which takes each layer's texels for the next.
+    const bool fetch = _framebufferFetch && _texturePaint && _texturePaint->PassOffered(kLayerFetchPass);
     const bool fresh = !paintable.GetMask(index);
     if (fresh)
-        paintable.CreateTextures(index);
+        paintable.CreateTextures(index, !fetch);
     if (!paintable.NearestReady(index))
         PrepareNearest(paintable, index, fresh);
     if (!paintable.GetMask(index))
         return;
+    if (!fetch)
+        CatchUpSupport(paintable, index);
     Material& paint = **_paintMaterial;
     paint.SetFloat(_prepareUVID, 0.0f);
     paint.SetVectorArray(_strokeDataID, plan.StrokeData());
@@ -455,11 +493,6 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
             _layerMeshes->push_back(std::make_shared<Mesh>());
         return (*_layerMeshes)[layer];
     };
-    // With the target's own texels at hand each layer reads what the one before wrote; otherwise it reads the
-    // support, which takes each layer's texels for the next.
-    const bool fetch = _framebufferFetch && _texturePaint && _texturePaint->PassOffered(kLayerFetchPass);
-    if (!fetch)
-        CatchUpSupport(paintable, index);
     cmd.SetRenderTarget(mask);
     RectInt drawn{};
     if (fetch) {

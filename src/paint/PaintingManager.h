@@ -55,8 +55,10 @@ public:
     // Raised for every stroke Paint accepts: the paintable, the centre, the radius and the colour.
     Event<Paintable&, Vector3, float, Color> OnPaint;
 
-    // Runs the strokes kept since the last flush; the frame does it before rendering.
+    // Runs the strokes kept since the last flush. The frame does it before rendering, with one material's
+    // first hit at most: the strokes on another new material wait for the next frame.
     void Flush();
+    void FlushFrame();
     int PendingStrokes() const { return static_cast<int>(_pending->size()); }
 
     bool LiteralPasses() const { return _literalPasses; }
@@ -79,6 +81,7 @@ private:
         Vector3 pos;
         float radius, hardness, strength;
         Color color;
+        int onlyMaterial = -1;  // waiting for that material's first hit: that material only
     };
     struct PassPlan;
     void PaintMaterial(Paintable& paintable, int index, const std::vector<const PendingStroke*>& strokes);
@@ -91,6 +94,7 @@ private:
     // The mask's texels into the support where passes that read the mask itself left it behind.
     void CatchUpSupport(Paintable& paintable, int index);
     void Run();
+    void RunPending();
 
     static inline Ref<PaintingManager> s_instance;
 
@@ -99,6 +103,8 @@ private:
     Runtime<std::unique_ptr<CommandBuffer>> _command;
     Runtime<std::vector<std::shared_ptr<Mesh>>> _layerMeshes;
     Runtime<std::vector<PendingStroke>> _pending;
+    Runtime<std::vector<PendingStroke>> _waiting;
+    int _firstHitsLeft = -1;  // below 0: no limit
     Runtime<std::shared_ptr<PassPlan>> _plan;
     Runtime<std::uint64_t> _flushHook;
     Runtime<std::shared_ptr<Mesh>> _extendRects;

@@ -221,8 +221,12 @@ TEST_F(PaintTest, TheDefaultPassesMakeTexturesOnlyForMaterialsThatAreHit) {
     EXPECT_NE(box.GetMask(0), nullptr);
     EXPECT_EQ(box.GetMask(1), nullptr);
     EXPECT_EQ(other.GetMask(0), nullptr);
-    // Four textures of 4 MiB (and nothing else of note).
-    const std::int64_t material = 4 * 4 * Paintable::TEXTURE_SIZE * Paintable::TEXTURE_SIZE;
+    // Four textures of 4 MiB (and nothing else of note); three where the layers read their own target, the
+    // support waiting for a pass that reads it.
+    const auto& shader = PaintingManager::Instance()->_texturePaint;
+    const bool fetch = shader->PassOffered(shader->FindPass("PaintLayerFetch"));
+    EXPECT_EQ(box.GetSupport(0) == nullptr, fetch);
+    const std::int64_t material = (fetch ? 3 : 4) * 4 * Paintable::TEXTURE_SIZE * Paintable::TEXTURE_SIZE;
     EXPECT_GE(device->Stats().textureBytes - before, material);
     EXPECT_LT(device->Stats().textureBytes - before, material + 1024);
     EXPECT_EQ(box.ShownTexture(0), box.GetExtend(0));
@@ -230,6 +234,41 @@ TEST_F(PaintTest, TheDefaultPassesMakeTexturesOnlyForMaterialsThatAreHit) {
     PaintingManager::Instance()->Paint(other, 2, {50, 0, 3}, 0.2f, 1.0f, 1.0f);
     PaintingManager::Instance()->Flush();
     EXPECT_EQ(other.GetMask(0), nullptr);
+}
+
+TEST_F(PaintTest, AFrameMakesOneMaterialsFirstHitAndTheNextWaitsAFrameInItsOrder) {
+    MakeManager(false);
+    Paintable& first = MakeProp("First", MakeTwoMaterialBox(1.0f), {0, 0, 3});
+    Paintable& second = MakeProp("Second", MakeTwoMaterialBox(1.0f), {5, 0, 3});
+    Paintable& third = MakeProp("Third", MakeTwoMaterialBox(1.0f), {10, 0, 3});
+    Step();
+    PaintingManager& manager = *PaintingManager::Instance();
+    const std::size_t centre = static_cast<std::size_t>(768 * Paintable::TEXTURE_SIZE + 256);
+    // Material 0 of each (the +Z face): the first is new and made; the second waits, a red and a green
+    // stroke in their order.
+    manager.Paint(first, 2, {0, 0, 3.5f}, 0.2f, 1.0f, 1.0f, Color::White());
+    manager.Paint(second, 2, {5, 0, 3.5f}, 0.2f, 1.0f, 1.0f, Color::Red());
+    manager.Paint(second, 2, {5, 0, 3.5f}, 0.2f, 1.0f, 1.0f, Color::Green());
+    Step();
+    ASSERT_NE(first.GetMask(0), nullptr);
+    EXPECT_EQ(Texels(*first.GetExtend(0))[centre], (ColorRGBA8{255, 255, 255, 255}));
+    EXPECT_EQ(second.GetMask(0), nullptr);
+    EXPECT_EQ(manager.PendingStrokes(), 2);
+    // A stroke made meanwhile on the ready one is not held back behind them, and a new one waits its turn.
+    manager.Paint(third, 2, {10, 0, 3.5f}, 0.2f, 1.0f, 1.0f, Color::Red());
+    manager.Paint(first, 2, {0, 0, 3.5f}, 0.2f, 1.0f, 1.0f, Color::Blue());
+    Step();
+    ASSERT_NE(second.GetMask(0), nullptr);
+    EXPECT_EQ(Texels(*second.GetExtend(0))[centre], (ColorRGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(Texels(*first.GetExtend(0))[centre], (ColorRGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(third.GetMask(0), nullptr);
+    EXPECT_EQ(manager.PendingStrokes(), 1);
+    Step();
+    ASSERT_NE(third.GetMask(0), nullptr);
+    EXPECT_EQ(Texels(*third.GetExtend(0))[centre], (ColorRGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(manager.PendingStrokes(), 0);
+    // The material never hit is still not made: the strokes reach only the +Z face.
+    EXPECT_EQ(second.GetMask(1), nullptr);
 }
 
 TEST_F(PaintTest, PaintingBeforeStartUpOrWithoutAManagerReportsOnceAndPaintsNothing) {
