@@ -13,8 +13,10 @@ cmake --build --preset dev
 ctest --preset dev
 # The bot plays every level on the release build (fixed frame times, two runs that must agree).
 cmake --preset release
-cmake --build --preset release --target daub
+cmake --build --preset release --target daub core_tests
 scripts/bot_levels.sh build/release/app/daub/daub
+# The allocator's settings are glibc's, which the sanitizers replace: their tests run here.
+build/release/tests/platform/core/core_tests --gtest_filter='HeapTuningTest.*'
 # The tests ran under gcc with the sanitizers above; clang adds its own warnings, so it only builds.
 cmake --preset clang
 cmake --build --preset clang

@@ -8,4 +8,8 @@ namespace daub {
 
 void KeepFreedMemoryForReuse();
 
+// Gives the heap's free pages back to the kernel, wherever they lie. For a scene change, not a frame: the
+// level before has just been freed, and without this the process would hold its peak until the end.
+void ReturnFreedMemory();
+
 }  // namespace daub

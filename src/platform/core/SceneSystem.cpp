@@ -1,6 +1,7 @@
 #include "platform/core/SceneSystem.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/HeapTuning.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
 
@@ -59,7 +60,10 @@ bool SceneSystem::Load(int buildIndex) {
     }
     if (_active)
         TearDown(*_active);
+    const bool replaced = _active != nullptr;
     _active.reset();
+    if (replaced)
+        ReturnFreedMemory();
     _active = std::move(scene);
     _active->_building = false;
     std::vector<GameObject*> objects;

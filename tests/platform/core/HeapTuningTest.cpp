@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -28,6 +29,41 @@ TEST(HeapTuningTest, FreeingTheTopOfTheHeapKeepsItMapped) {
         std::free(*it);
     // glibc's default would have given everything above 128 KiB of free top back to the kernel.
     EXPECT_EQ(static_cast<const char*>(sbrk(0)), top);
+}
+
+// What /proc says this process holds in memory, in KiB.
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST(HeapTuningTest, ReturningFreedMemoryGivesBackPagesBelowABlockStillInUse) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's; the release preset runs this";
+#endif
+    KeepFreedMemoryForReuse();
+    // 32 MiB touched, then freed below one block that stays: the top cannot shrink past it, so only pages
+    // in the middle of the heap can go back.
+    std::vector<char*> blocks;
+    for (int i = 0; i < 512; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(64 * 1024)));
+        for (int k = 0; k < 64 * 1024; k += 4096)
+            blocks.back()[k] = 1;
+    }
+    char* kept = static_cast<char*>(std::malloc(64 * 1024));
+    kept[0] = 1;
+    for (char* b : blocks)
+        std::free(b);
+    const long before = ResidentKiB();
+    ReturnFreedMemory();
+    const long after = ResidentKiB();
+    EXPECT_LT(after, before - 24 * 1024) << before << " KiB before, " << after << " after";
+    std::free(kept);
 }
 #endif
 
