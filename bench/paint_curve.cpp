@@ -41,7 +41,7 @@ struct Stage {
 
     Stage(bool literal, int hitsPerFrame) {
         if (!std::getenv("DAUB_ASSETS"))
-            Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+            Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
         device = GraphicsDevice::CreateHeadless({540, 960});
         if (!device)
             return;

@@ -85,7 +85,7 @@ Crowd Build() {
 
 void UseContentRoot() {
     if (!std::getenv("DAUB_ASSETS"))
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
 }
 
 void BM_ThirtyEnemiesKnockedDownAndGettingUp(benchmark::State& state) {

@@ -52,7 +52,7 @@ struct Crowd {
 
 void UseContentRoot() {
     if (!std::getenv("DAUB_ASSETS"))
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
 }
 
 Vector3 Spot(int i) {

@@ -89,7 +89,7 @@ void Build() {
 
 void UseSourceAssets() {
     if (!std::getenv("DAUB_ASSETS"))
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
 }
 
 // Steady frames of the scene; each is done once a pixel of it can be read.

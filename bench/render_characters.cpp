@@ -98,7 +98,7 @@ void Animate(Scene& scene, float t) {
 
 void UseContentRoot() {
     if (!std::getenv("DAUB_ASSETS"))
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
 }
 
 // Waits for the GPU to finish the frame by reading one pixel back.

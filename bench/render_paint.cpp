@@ -120,7 +120,7 @@ std::shared_ptr<Mesh> Grid(int n) {
 
 void BM_PaintHitPerMaterial(benchmark::State& state) {
     if (!std::getenv("DAUB_ASSETS"))
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
     Engine engine;
     auto device = GraphicsDevice::CreateHeadless({540, 960});
     if (!device) {
@@ -198,7 +198,7 @@ double LevelOneMedianFrame(int frames) {
 
 void BM_PaintPaths(benchmark::State& state) {
     if (!std::getenv("DAUB_ASSETS"))
-        Paths::SetContentRoot(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Paths::SetContentRoot(DAUB_SOURCE_ASSETS);
     auto device = GraphicsDevice::CreateHeadless({540, 960});
     if (!device) {
         state.SkipWithError("no headless GL device");
