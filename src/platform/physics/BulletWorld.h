@@ -2,7 +2,8 @@
 // Private to the physics folder: the Bullet world behind PhysicsWorld and the records that tie
 // colliders, bodies and joints to their Bullet objects. Components hold a pointer to their record;
 // the world owns the records. Joins, leaves and shape changes are queued and carried out by
-// Flush, which every step and every query runs first.
+// Flush, which every step and every query runs first; the parents-first order of the bodies is
+// brought up to date only where it is read (EnsureOrder: the step, the interpolation).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -225,6 +226,11 @@ private:
     void ComputeBits(ColliderRecord& c);
     btTransform ColliderFrame(const ColliderRecord& c) const;
     void SortBodies();
+    // Before anything walks the bodies parents first or reads `order`, `below` or `parentBody`.
+    void EnsureOrder() {
+        if (_orderDirty)
+            SortBodies();
+    }
     void ForgetBodyJoints(BodyRecord& b);
     void Detach(JointRecord& j);
 
