@@ -72,6 +72,9 @@ public:
     }
 };
 
+ColliderRecord::ColliderRecord(Collider& c)
+    : WorldEntry(EntryKind::Static), collider(&c), id(c.InstanceId()) {}
+
 WorldImpl::WorldImpl(Engine& engine)
     : _engine(engine),
       _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
