@@ -2,7 +2,8 @@
 // prefab instances with a position and a turn each): once through the scene file loader and once as
 // the same objects made directly, the text parsed by the JSON library and each prop's template cloned
 // and placed. The templates are loaded before the clock runs, for both; each iteration builds the
-// props below a fresh parent, which is destroyed with the clock stopped.
+// props below a fresh parent, which is destroyed with the clock stopped, and ends with the physics
+// world up to date.
 //
 // Instructions of the measured loop alone: valgrind --tool=callgrind --toggle-collect='*MeasuredLoad*'
 // (see scripts/curve_instructions.sh).
@@ -23,6 +24,7 @@
 #include "platform/core/Objects.h"
 #include "platform/io/Paths.h"
 #include "platform/math/Math.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/scene/SceneFile.h"
@@ -84,10 +86,20 @@ struct Level {
     }
 };
 
+// Both sides end with the physics world brought up to date (every collider and body in Bullet's
+// broadphase, the bodies in their parents-first order), as the first step after a load would: the
+// bodies that flush the world as they join (a paint ball's mass) and those that wait for it do the
+// same physics work inside the measurement.
+inline __attribute__((always_inline)) void WorldReady() {
+    Physics::SyncTransforms();
+}
+
 inline __attribute__((always_inline)) bool LoadEngine(Level& level, Transform& parent,
                                                       std::vector<std::string>& errors) {
-    return SceneFile::LoadText(level.text, "props", parent.GetGameObject().GetScene(), &parent,
-                               *level.registry, errors);
+    const bool loaded = SceneFile::LoadText(level.text, "props", parent.GetGameObject().GetScene(), &parent,
+                                            *level.registry, errors);
+    WorldReady();
+    return loaded;
 }
 
 __attribute__((noinline)) bool MeasuredLoadEngine(Level& level, Transform& parent,
@@ -115,6 +127,7 @@ inline __attribute__((always_inline)) bool LoadDirect(Level& level, Transform& p
             Quat::Euler(Vec(transform.value("rotation", json()), Vector3(0.0f))));
     }
     parent.GetGameObject().SetActive(true);
+    WorldReady();
     return true;
 }
 

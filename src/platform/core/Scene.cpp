@@ -27,6 +27,27 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     return ref;
 }
 
+void Scene::BuildObjects(const std::function<void()>& build) {
+    if (_building) {
+        build();
+        return;
+    }
+    const std::size_t first = _objects.size();
+    _building = true;
+    try {
+        build();
+    } catch (...) {
+        _building = false;
+        throw;
+    }
+    _building = false;
+    std::vector<GameObject*> made;
+    made.reserve(_objects.size() - std::min(first, _objects.size()));
+    for (std::size_t i = first; i < _objects.size(); ++i)
+        made.push_back(_objects[i].get());
+    Lifecycle::WakeBuiltObjects(made);
+}
+
 std::vector<GameObject*> Scene::RootGameObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& object : _objects)

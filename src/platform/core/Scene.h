@@ -1,5 +1,6 @@
 #pragma once
 // A Scene owns its GameObjects, in creation order.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ public:
     Engine& GetEngine() const { return _engine; }
     // While a loader builds the scene no component is woken; the load wakes them all at the end.
     bool IsBuilding() const { return _building; }
+
+    // Runs `build` as a load into this scene: what it attaches wakes once it is done, the objects it
+    // made in creation order, so that every component sees its fields and its object's other parts
+    // (woken as they were attached, a loaded component would see its defaults). In a scene that is
+    // being built already the scene's own load wakes them.
+    void BuildObjects(const std::function<void()>& build);
 
     // The new object belongs to the parent's scene when a parent is given.
     GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);

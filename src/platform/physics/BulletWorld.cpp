@@ -72,6 +72,9 @@ public:
     }
 };
 
+ColliderRecord::ColliderRecord(Collider& c)
+    : WorldEntry(EntryKind::Static), collider(&c), id(c.InstanceId()) {}
+
 WorldImpl::WorldImpl(Engine& engine)
     : _engine(engine),
       _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -369,8 +372,8 @@ void WorldImpl::Flush() {
             if (c->object)
                 UpdateFilter(*c, *c->object);
     }
-    if (_orderDirty)
-        SortBodies();
+    // The parents-first order is left to the step (EnsureOrder): a load that flushes once per body
+    // it adds would sort every body of the world again each time.
     _structureDirty = false;
 }
 

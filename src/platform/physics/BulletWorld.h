@@ -2,7 +2,8 @@
 // Private to the physics folder: the Bullet world behind PhysicsWorld and the records that tie
 // colliders, bodies and joints to their Bullet objects. Components hold a pointer to their record;
 // the world owns the records. Joins, leaves and shape changes are queued and carried out by
-// Flush, which every step and every query runs first.
+// Flush, which every step and every query runs first; the parents-first order of the bodies is
+// brought up to date only where it is read (EnsureOrder: the step, the interpolation).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -41,8 +42,11 @@ struct WorldEntry {
 
 // `kind` is Body while the collider is a part of its owner's shape (it has no object of its own).
 struct ColliderRecord final : WorldEntry {
-    explicit ColliderRecord(Collider& c) : WorldEntry(EntryKind::Static), collider(&c) {}
+    explicit ColliderRecord(Collider& c);
     Collider* collider;
+    // The collider's instance id, which orders contact pairs: read here, the contacts need not
+    // visit the component of every manifold's colliders.
+    std::uint64_t id;
     std::size_t slot = 0;
     // The body this collider is part of, or (for a trigger) the body it moves with.
     BodyRecord* owner = nullptr;
@@ -63,56 +67,60 @@ struct ColliderRecord final : WorldEntry {
 // Also the motion state of the body while it sleeps: Bullet tells it after a step in which the
 // body woke up, which is how the world learns of it without looking at bodies that sleep. Awake
 // bodies go without (Bullet would compute an interpolated frame for each, every step).
-struct BodyRecord final : WorldEntry, btMotionState {
+struct alignas(64) BodyRecord final : WorldEntry, btMotionState {
     explicit BodyRecord(Rigidbody& r) : WorldEntry(EntryKind::Body), rigidbody(&r) {}
     void getWorldTransform(btTransform& frame) const override { frame = body->getWorldTransform(); }
     void setWorldTransform(const btTransform&) override;
 
-    Rigidbody* rigidbody;
-    // The hot path's view of the component, kept here so that a step reads one record per body:
-    // the component's transform (fixed for its life) and whether it is kinematic (ApplyMotionType).
-    Transform* transform = nullptr;
-    bool kinematic = false;
-    WorldImpl* world = nullptr;
-    std::size_t slot = 0;
-    std::uint32_t order = 0;  // index in the world's parents-first list
+    // What a step reads or writes for each body that was awake comes first, together, in the
+    // record's first five cache lines: a world of hundreds of bodies does not stay in cache
+    // between steps, and the write-back would otherwise miss on every line of every record.
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btEmptyShape> empty;
-    // Compound children in child-index order (one entry and no compound for a plain shape).
-    std::vector<ColliderRecord*> colliders;
-    std::vector<JointRecord*> joints;
-    // Bodies further down the hierarchy: a write of this body's pose carries them along.
-    std::vector<BodyRecord*> below;
+    // The component's transform (fixed for its life): the write-back's target.
+    Transform* transform = nullptr;
+    // Steps (of the world's count) in which the body was last awake and last moved.
+    std::uint64_t awakeStep = 0;
+    std::uint64_t movedStep = 0;
+    std::uint64_t version = 0;
     // The body of the transform's parent, if it has one, and the parent's scale.
     BodyRecord* parentBody = nullptr;
-    Vector3 parentScale{1.0f};
+    std::uint32_t order = 0;   // index in the world's parents-first list
     int attachedTriggers = 0;  // triggers that move with this body
+    bool kinematic = false;    // mirrored by ApplyMotionType
+    bool inWorld = false;
+    bool watching = false;  // the motion state is set: Bullet reports a wake-up
+    bool touched = false;   // game code changed it since the last step
+    bool writeAfterStep = false;
     // Bullet's body frame is the transform's frame moved by `com` (in the transform's rotated frame).
     Vector3 com{0.0f};
-    int depth = 0;
-    int layer = 0;
-    const Transform* parent = nullptr;
-    std::uint64_t version = 0;
+    Vector3 parentScale{1.0f};
+    Vector3 velocityBeforeStep{0.0f};
     // Pose last written to (or taken from) the transform, and the one before, for interpolation.
     Vector3 writtenPosition{0.0f};
     Quaternion writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 previousPosition{0.0f};
     Quaternion previousRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 velocityBeforeStep{0.0f};
+    // Bodies further down the hierarchy: a write of this body's pose carries them along.
+    std::vector<BodyRecord*> below;
+    std::vector<JointRecord*> joints;
+    // Compound children in child-index order (one entry and no compound for a plain shape): the
+    // contacts read them for every manifold.
+    std::vector<ColliderRecord*> colliders;
+    std::unique_ptr<btCompoundShape> compound;
+
+    Rigidbody* rigidbody;
+    WorldImpl* world = nullptr;
+    std::size_t slot = 0;
+    std::unique_ptr<btEmptyShape> empty;
+    int depth = 0;
+    int layer = 0;
+    const Transform* parent = nullptr;
     Vector3 movePosition{0.0f};
     Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // Steps (of the world's count) in which the body was last awake and last moved.
-    std::uint64_t awakeStep = 0;
-    std::uint64_t movedStep = 0;
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
-    bool writeAfterStep = false;
-    bool touched = false;   // game code changed it since the last step
-    bool watching = false;  // the motion state is set: Bullet reports a wake-up
     std::uint64_t versionBeforeInterpolation = 0;
     bool dirty = false;
-    bool inWorld = false;
 };
 
 struct JointRecord {
@@ -225,6 +233,11 @@ private:
     void ComputeBits(ColliderRecord& c);
     btTransform ColliderFrame(const ColliderRecord& c) const;
     void SortBodies();
+    // Before anything walks the bodies parents first or reads `order`, `below` or `parentBody`.
+    void EnsureOrder() {
+        if (_orderDirty)
+            SortBodies();
+    }
     void ForgetBodyJoints(BodyRecord& b);
     void Detach(JointRecord& j);
 

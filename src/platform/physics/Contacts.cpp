@@ -41,6 +41,18 @@ bool ObjectAwake(const btCollisionObject* object, const WorldImpl& world) {
     return owner && world.Awake(*owner);
 }
 
+// The record of the one collider an object stands for (a static collider, a trigger, a body of one
+// collider), or null.
+const ColliderRecord* SingleRecord(const btCollisionObject* object) {
+    const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+    if (!entry)
+        return nullptr;
+    if (entry->kind != EntryKind::Body)
+        return static_cast<const ColliderRecord*>(entry);
+    const auto& b = static_cast<const BodyRecord&>(*entry);
+    return b.colliders.size() == 1 ? b.colliders[0] : nullptr;
+}
+
 }  // namespace
 
 ContactTracker::Key ContactTracker::MakeKey(Collider* x, Collider* y) {
@@ -67,14 +79,16 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
         _manifolds.push_back(m);
         if (!Compound(m->getBody0()) && !Compound(m->getBody1())) {
             // One collider on each side: one pair for all the points.
-            Collider* a = WorldImpl::ColliderOf(m->getBody0(), -1);
-            Collider* b = WorldImpl::ColliderOf(m->getBody1(), -1);
+            const ColliderRecord* a = SingleRecord(m->getBody0());
+            const ColliderRecord* b = SingleRecord(m->getBody1());
             if (!a || !b || a == b)
                 continue;
             bool touching = false;
             for (int p = 0; p < m->getNumContacts() && !touching; ++p)
                 touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
-            _entries.push_back(Entry{MakeKey(a, b), index, touching});
+            const Key key = a->id < b->id ? Key{a->id, b->id, a->collider, b->collider}
+                                          : Key{b->id, a->id, b->collider, a->collider};
+            _entries.push_back(Entry{key, index, touching});
             continue;
         }
         for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -147,13 +161,14 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
     const auto approachLess = [](const Approach& x, const Approach& y) { return x.key < y.key; };
     for (const Approach& a : _approaching) {
         if (!asleep(a.key) || std::binary_search(_touching.begin(), _touching.end(), a.key) ||
-            std::binary_search(_approachingNext.begin(), _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen),
-                               a, approachLess))
+            std::binary_search(_approachingNext.begin(),
+                               _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen), a, approachLess))
             continue;
         _approachingNext.push_back(a);
     }
     if (_approachingNext.size() != seen)
-        std::inplace_merge(_approachingNext.begin(), _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen),
+        std::inplace_merge(_approachingNext.begin(),
+                           _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen),
                            _approachingNext.end(), approachLess);
     std::swap(_approaching, _approachingNext);
     // Begins in the order Bullet found the pairs, then ends in pair order.

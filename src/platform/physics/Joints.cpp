@@ -119,7 +119,7 @@ void WorldImpl::Project() {
     if (_projectedJoints == 0)
         return;
     for (BodyRecord* body : _moved) {
-        if (!body->inWorld || body->rigidbody->_isKinematic)
+        if (!body->inWorld || body->kinematic)
             continue;
         for (JointRecord* j : body->joints) {
             if (j->a != body || !j->projection || !j->constraint)

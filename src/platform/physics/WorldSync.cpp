@@ -62,6 +62,7 @@ void WorldImpl::Watch(BodyRecord& b, bool watch) {
 
 void WorldImpl::SyncFromTransforms(bool beforeStep) {
     Flush();
+    EnsureOrder();
     if (ChangeStamp::Current() != _seenStamp) {
         SyncColliders();
         Flush();  // re-parented colliders found above
@@ -72,8 +73,7 @@ void WorldImpl::SyncFromTransforms(bool beforeStep) {
         for (std::size_t i = 0; i < _touched.size(); ++i)
             SyncBody(*_touched[i]);
     }
-    if (_orderDirty)
-        SortBodies();
+    EnsureOrder();  // a parent changed in the sync
     if (!beforeStep)
         _world->updateAabbs();
 }
@@ -228,7 +228,8 @@ void WorldImpl::Step(float seconds) {
     const bool anyAwake = !_awake.empty() || !_moved.empty() || !_kinematic.empty();
     WriteBack();
     if (anyAwake || _contactsDirty) {
-        _work.manifoldsRead += static_cast<std::uint64_t>(_contacts.Collect(*_dispatcher, *this, _contactsDirty));
+        _work.manifoldsRead +=
+            static_cast<std::uint64_t>(_contacts.Collect(*_dispatcher, *this, _contactsDirty));
         _contactsDirty = false;
     }
     _contacts.Deliver();
@@ -245,7 +246,8 @@ void WorldImpl::WritePose(BodyRecord& b, const Vector3& position, const Quaterni
             // Under a uniformly scaled parent the local pose needs no matrix inverse. A parent body
             // written in this step gives its pose as written, without recomputing its transform.
             const BodyRecord* above = b.parentBody;
-            const bool written = above && above->movedStep == _stepIndex && above->version == parent->Version();
+            const bool written =
+                above && above->movedStep == _stepIndex && above->version == parent->Version();
             const Vector3 parentPosition = written ? above->writtenPosition : parent->Position();
             // Both rotations are unit quaternions: the conjugate is the inverse.
             const Quaternion inverse = glm::conjugate(written ? above->writtenRotation : parent->Rotation());
@@ -337,14 +339,15 @@ void WorldImpl::WriteBack() {
 }
 
 void WorldImpl::Interpolate(float alpha) {
+    EnsureOrder();  // bodies may have joined since the step
     // Every frame: a world without interpolated bodies is not walked.
     if (!_interpolationKnown) {
         _interpolationKnown = true;
         _anyInterpolated = false;
         for (const BodyRecord* b : _bodiesByDepth)
-            _anyInterpolated = _anyInterpolated ||
-                               (!b->rigidbody->_isKinematic &&
-                                b->rigidbody->_interpolation == RigidbodyInterpolation::Interpolate);
+            _anyInterpolated =
+                _anyInterpolated || (!b->rigidbody->_isKinematic &&
+                                     b->rigidbody->_interpolation == RigidbodyInterpolation::Interpolate);
     }
     if (!_anyInterpolated)
         return;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/Scene.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ObjectBuilder.h"
@@ -13,13 +14,16 @@ namespace {
 
 bool Build(const content::Json& doc, const std::string& file, Scene& scene, Transform* parent,
            const ComponentRegistry& registry, content::Issues& issues) {
-    try {
-        content::ObjectBuilder builder(registry, scene.GetEngine(), issues);
-        builder.BuildScene(doc, file, scene, parent);
-        builder.Finish();
-    } catch (const std::exception& e) {
-        issues.Add(file, "", std::string("could not be read: ") + e.what());
-    }
+    Scene& owner = parent ? parent->GetGameObject().GetScene() : scene;
+    owner.BuildObjects([&] {
+        try {
+            content::ObjectBuilder builder(registry, scene.GetEngine(), issues);
+            builder.BuildScene(doc, file, scene, parent);
+            builder.Finish();
+        } catch (const std::exception& e) {
+            issues.Add(file, "", std::string("could not be read: ") + e.what());
+        }
+    });
     return issues.Empty();
 }
 

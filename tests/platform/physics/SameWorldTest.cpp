@@ -117,7 +117,12 @@ TEST_F(SameWorldTest, TransformsAndRaysShowTheSameWorld) {
         ASSERT_EQ(engineHit, expected.hasHit()) << "ray " << r;
         if (!engineHit)
             continue;
-        EXPECT_EQ(detail::ToBt(hit.point), expected.m_hitPointWorld) << "ray " << r;
+        // Component by component: btVector3's == compares a fourth float too, which Bullet's ray
+        // leaves as whatever the stack held.
+        const btVector3& point = expected.m_hitPointWorld;
+        EXPECT_EQ(hit.point.x, point.x()) << "ray " << r;
+        EXPECT_EQ(hit.point.y, point.y()) << "ray " << r;
+        EXPECT_EQ(hit.point.z, point.z()) << "ray " << r;
         bodyHits += hit.GetRigidbody() != nullptr;
     }
     EXPECT_GT(bodyHits, 50);  // the rays found humanoids, not only the ground

@@ -107,7 +107,8 @@ TEST_F(StepWorkTest, SleepingPairsKeepTouchingAndEndWhenOneLeaves) {
 TEST_F(StepWorkTest, ASleepingChildBodyKeepsItsPoseWhenItsParentMoves) {
     CreateGround();
     GameObject& carrier = CreateBox("Carrier", Vector3(2.0f, 4.0f, 1.0f));
-    GameObject& rider = CreateBox("Rider", Vector3(-3.0f, 0.5f, 1.0f), Vector3(1.0f), 1.0f, &carrier.GetTransform());
+    GameObject& rider =
+        CreateBox("Rider", Vector3(-3.0f, 0.5f, 1.0f), Vector3(1.0f), 1.0f, &carrier.GetTransform());
     for (int s = 0; s < 400 && !Body(rider).IsSleeping(); ++s)
         Step();
     ASSERT_TRUE(Body(rider).IsSleeping());
@@ -117,6 +118,69 @@ TEST_F(StepWorkTest, ASleepingChildBodyKeepsItsPoseWhenItsParentMoves) {
     Step(5);
     EXPECT_TRUE(Body(rider).IsSleeping());
     EXPECT_LT(glm::distance(rider.GetTransform().Position(), resting), 1e-5f);
+}
+
+// Bodies join and leave in any order, children before their parents, between steps and with no
+// step in between, and every step still writes parents first: a child written before its parent
+// would be carried off its own pose by the parent's write, its transform no longer its body's.
+TEST_F(StepWorkTest, BodiesJoiningAndLeavingInAnyOrderAreWrittenParentsFirst) {
+    std::vector<GameObject*> chains;
+    const auto addBody = [](GameObject& o, const Vector3& velocity) {
+        o.AddComponent<SphereCollider>().SetRadius(0.3f);
+        Rigidbody& body = o.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetVelocity(velocity);
+        body.SetAngularVelocity(Vector3(0.7f, -1.1f, 1.9f) + 0.1f * velocity);
+    };
+    // Three bodies one inside the other, joining child first, each flying its own way.
+    const auto chain = [&](int i) {
+        GameObject& top = Create("Top" + std::to_string(i));
+        top.GetTransform().SetPosition(Vector3(10.0f * static_cast<float>(i), 3.0f, 0.0f));
+        GameObject& middle = Create("Middle", &top.GetTransform());
+        middle.GetTransform().SetLocalPosition(Vector3(0.0f, 2.0f, 0.0f));
+        GameObject& bottom = Create("Bottom", &middle.GetTransform());
+        bottom.GetTransform().SetLocalPosition(Vector3(2.0f, 0.0f, 0.0f));
+        const float f = 1.0f + 0.25f * static_cast<float>(i);
+        addBody(bottom, Vector3(-1.0f, 0.5f, 2.0f) * f);
+        addBody(middle, Vector3(0.0f, -2.0f, 1.0f) * f);
+        addBody(top, Vector3(3.0f, 1.0f, -1.0f) * f);
+        chains.push_back(&top);
+    };
+    // The world's own steps, without frames between them: nothing else comes between the joins
+    // and the step that writes them back.
+    const auto step = [this] { World().Step(engine.GetClock().fixedDeltaTime); };
+    for (int i = 0; i < 6; ++i)
+        chain(i);
+    step();
+    for (int gone : {3, 1}) {
+        Destroy(*chains[static_cast<std::size_t>(gone)]);
+        chains.erase(chains.begin() + gone);
+    }
+    engine.ProcessDestroys();
+    for (int i = 6; i < 10; ++i)
+        chain(i);
+    // The middle of the first chain leaves and joins again: its record comes after its child's.
+    GameObject& middle = chains[0]->GetTransform().Find("Middle")->GetGameObject();
+    Destroy(Body(middle));
+    engine.ProcessDestroys();
+    addBody(middle, Vector3(1.0f, 1.0f, 1.0f));
+    // A query between the joins and the step finds the newest body.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(90.0f, -5.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 20.0f, hit));
+    EXPECT_EQ(&hit.collider->GetGameObject(), chains.back());
+
+    for (int s = 0; s < 6; ++s) {
+        step();
+        for (GameObject* top : chains)
+            for (Transform* t : {&top->GetTransform(), top->GetTransform().Find("Middle"),
+                                 top->GetTransform().Find("Middle/Bottom")}) {
+                SCOPED_TRACE(top->Name() + " " + t->Name() + " step " + std::to_string(s));
+                const Rigidbody& body = *t->GetGameObject().GetComponent<Rigidbody>();
+                EXPECT_LT(glm::distance(t->Position(), body.Position()), 1e-4f);
+                EXPECT_GT(std::abs(glm::dot(t->Rotation(), body.Rotation())), 1.0f - 1e-6f);
+            }
+    }
+    EXPECT_GT(glm::distance(chains.back()->GetTransform().Position(), Vector3(90.0f, 3.0f, 0.0f)), 0.5f);
 }
 
 }  // namespace

@@ -59,6 +59,41 @@ TEST_F(SceneLoadTest, BehavioursSwitchedOffInTheFileAreNotEnabled) {
     EXPECT_EQ(Counter::awakes, 2);  // the inactive object wakes on its first activation
 }
 
+// A load into a scene that is running (beside its objects, or under one of them) wakes each
+// component once the file's fields are in it, not when it is attached with its defaults.
+TEST_F(SceneLoadTest, ALoadIntoARunningSceneWakesComponentsWithTheirFields) {
+    const char* text = R"({"kind": "scene", "objects": [
+        {"name": "Loaded", "components": [{"type": "Probe", "fields": {"_count": 7}}],
+         "children": [{"name": "Inner", "components": [{"type": "Probe", "fields": {"_count": 11}}]}]}]})";
+    struct Case {
+        const char* where;
+        bool parent;
+        bool parentActive;
+    };
+    for (const Case& c : {Case{"scene root", false, true}, Case{"active parent", true, true},
+                          Case{"inactive parent", true, false}}) {
+        SCOPED_TRACE(c.where);
+        GameObject* holder = c.parent ? &Create("Holder") : nullptr;
+        if (holder)
+            holder->SetActive(c.parentActive);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(SceneFile::LoadText(text, "scenes/Added.json", engine.Scenes().Active(),
+                                        holder ? &holder->GetTransform() : nullptr, registry, errors))
+            << ::testing::PrintToString(errors);
+        Transform& loaded = holder ? *holder->GetTransform().Find("Loaded") : Find("Loaded")->GetTransform();
+        Probe& outer = *loaded.GetGameObject().GetComponent<Probe>();
+        Probe& inner = *loaded.Find("Inner")->GetGameObject().GetComponent<Probe>();
+        if (holder && !c.parentActive) {
+            EXPECT_EQ(outer.awakeCount, -1);  // not woken until its parent is active
+            holder->SetActive(true);
+        }
+        EXPECT_EQ(outer.awakeCount, 7);
+        EXPECT_EQ(inner.awakeCount, 11);
+        Destroy(holder ? *holder : loaded.GetGameObject());
+        engine.ProcessDestroys();
+    }
+}
+
 TEST_F(SceneLoadTest, TheBuildListNamesItsScenesInOrder) {
     Write("scenes/Manager.json", R"({"kind": "scene", "objects": [{"name": "M"}]})");
     Write("scenes/Level1.json", R"({"kind": "scene", "objects": [{"name": "L"}]})");
