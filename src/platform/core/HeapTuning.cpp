@@ -21,8 +21,19 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DAUB_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DAUB_SANITIZED_HEAP 1
+#endif
+
 void ReturnFreedMemory() {
-#if defined(__GLIBC__)
+    // Under the address sanitizer its allocator holds the heap: glibc's would be walked for nothing (a
+    // fuzzer loading a scene per input ran at half speed).
+#if defined(__GLIBC__) && !defined(DAUB_SANITIZED_HEAP)
     malloc_trim(0);
 #endif
 }
