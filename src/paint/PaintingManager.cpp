@@ -95,7 +95,6 @@ struct PaintingManager::PassPlan {
                 changed.push_back(r);
         if (!charted || changed.size() > kMaxCopies)
             changed.assign(1, all);
-        whole = all;
         extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
         if (border.size() != extendTile.size())
             return;
@@ -112,7 +111,6 @@ struct PaintingManager::PassPlan {
         }
     }
     std::vector<RectInt> changed, chartRect;
-    RectInt whole{};
     // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
     const std::vector<Vector4>& StrokeData() {
         data.assign(static_cast<std::size_t>((kMaxStrokes + 1) * 3), Vector4(0.0f));
@@ -248,10 +246,10 @@ void PaintingManager::PrepareIslands(Paintable& paintable, int index) {
     paintable.MarkIslandsReady(index, true);
 }
 
-// The islands drawn into a scratch texture (the blank mask of new textures, else the support) and copied to
-// the UV-island texture; then, over the tiles near
-// the islands' borders only (elsewhere no texel has an island texel within reach, or it is one), the step to
-// the nearest island texel beside each island. The scratch then gets the mask's texels back.
+// The islands drawn into a scratch texture (the blank mask of new textures, else the support) and copied
+// to the UV-island texture; then, over the tiles near the islands' borders only (elsewhere no texel has an
+// island texel within reach, or it is one), the step to the nearest island texel beside each island. The
+// scratch then gets the mask's texels back.
 void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh) {
     Renderer* renderer = paintable.GetRenderer();
     auto islands = paintable.GetUVIslands(index);
