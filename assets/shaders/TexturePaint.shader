@@ -102,13 +102,19 @@ void main() {
     o_Color = paint;
 }
 
+// The layers write the mask (output 0) and, drawn into two targets, the same texels of the texture the
+// object shows (output 1): island texels show the mask as it is.
 @pass PaintLayer
 @vertex
 void main() { LayerVertex(); }
 @fragment
 uniform sampler2D _MainTex;
-out vec4 o_Color;
-void main() { o_Color = LayerStrokes(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0)); }
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Shown;
+void main() {
+    o_Color = LayerStrokes(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
+    o_Shown = o_Color;
+}
 
 // The same reading the target itself where the driver lets a fragment read its texel: layers then follow
 // one another with no copy between them.
@@ -117,5 +123,9 @@ void main() { o_Color = LayerStrokes(texelFetch(_MainTex, ivec2(gl_FragCoord.xy)
 @vertex
 void main() { LayerVertex(); }
 @fragment
-inout vec4 o_Color;
-void main() { o_Color = LayerStrokes(o_Color); }
+layout(location = 0) inout vec4 o_Color;
+layout(location = 1) out vec4 o_Shown;
+void main() {
+    o_Color = LayerStrokes(o_Color);
+    o_Shown = o_Color;
+}

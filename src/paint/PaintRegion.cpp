@@ -201,42 +201,6 @@ void MarkBorderTiles(const Mesh& mesh, int subMesh, int size, int tileShift, int
     }
 }
 
-int TriangleCharts(const Mesh& mesh, int subMesh, std::vector<int>& chartOf) {
-    chartOf.clear();
-    if (subMesh < 0 || subMesh >= mesh.SubMeshCount())
-        return 0;
-    const std::vector<std::uint32_t>& indices = mesh.Triangles(subMesh);
-    std::vector<std::uint32_t> parent(mesh.VertexCount());
-    for (std::size_t i = 0; i < parent.size(); ++i)
-        parent[i] = static_cast<std::uint32_t>(i);
-    auto root = [&](std::uint32_t v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
-    const std::size_t n = indices.size() / 3;
-    auto valid = [&](std::size_t t) {
-        return indices[t * 3] < parent.size() && indices[t * 3 + 1] < parent.size() &&
-               indices[t * 3 + 2] < parent.size();
-    };
-    for (std::size_t t = 0; t < n; ++t)
-        if (valid(t))
-            for (int k = 1; k < 3; ++k)
-                parent[root(indices[t * 3 + static_cast<std::size_t>(k)])] = root(indices[t * 3]);
-    std::vector<int> number(parent.size(), -1);
-    int charts = 0;
-    chartOf.assign(n, 0);
-    for (std::size_t t = 0; t < n; ++t) {
-        if (!valid(t))
-            continue;
-        int& c = number[root(indices[t * 3])];
-        if (c < 0)
-            c = charts++;
-        chartOf[t] = c;
-    }
-    return charts;
-}
-
 RectInt UnionRect(const RectInt& a, const RectInt& b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);

@@ -46,10 +46,6 @@ void ReachingTriangles(const WorldTriangles& triangles, const Vector3& center, f
 void MarkBorderTiles(const Mesh& mesh, int subMesh, int size, int tileShift, int margin,
                      std::vector<std::uint8_t>& tiles);
 
-// The chart (a set of triangles joined through shared vertices, numbered from 0) of every triangle of
-// the sub-mesh; returns how many there are.
-int TriangleCharts(const Mesh& mesh, int subMesh, std::vector<int>& chartOf);
-
 // The smallest rectangle holding both.
 RectInt UnionRect(const RectInt& a, const RectInt& b);
 

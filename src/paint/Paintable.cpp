@@ -151,13 +151,6 @@ std::vector<std::uint8_t>& Paintable::BorderTiles(int index) {
     return (*_borderTiles)[i];
 }
 
-std::vector<int>& Paintable::Charts(int index) {
-    const auto i = static_cast<std::size_t>(std::max(index, 0));
-    if (_charts->size() <= i)
-        _charts->resize(i + 1);
-    return (*_charts)[i];
-}
-
 bool Paintable::SupportBehind(int index) const {
     return index >= 0 && index < static_cast<int>(_supportBehind->size()) &&
            (*_supportBehind)[static_cast<std::size_t>(index)];

@@ -60,8 +60,6 @@ public:
     void MarkSupportBehind(int index, bool behind);
     // The manager's per-material tiles near the islands' borders, kept with the nearest-island step.
     std::vector<std::uint8_t>& BorderTiles(int index);
-    // And the chart of each of its triangles.
-    std::vector<int>& Charts(int index);
     // Logs `message` the first time only.
     void ReportOnce(const std::string& message);
 
@@ -84,7 +82,6 @@ private:
     Runtime<std::vector<bool>> _nearestReady;
     Runtime<std::vector<bool>> _supportBehind;
     Runtime<std::vector<std::vector<std::uint8_t>>> _borderTiles;
-    Runtime<std::vector<std::vector<int>>> _charts;
     Runtime<bool> _started;
     Runtime<bool> _released;
     Runtime<bool> _reported;

@@ -35,8 +35,6 @@ constexpr float kNoStroke = static_cast<float>(kMaxStrokes);
 constexpr int kTileShift = 4, kTiles = Paintable::TEXTURE_SIZE >> kTileShift;
 // A texel outside the islands with an island texel within 4 texels lies within 4 * sqrt(2) of a border.
 constexpr int kBorderMargin = 7;
-// Copies of the changed texels to the shown texture, one per chart, before one copy of them all.
-constexpr std::size_t kMaxCopies = 6;
 constexpr int kPaintPass = 0, kLayerPass = 1, kLayerFetchPass = 2;
 constexpr int kExtendPass = 0, kExtendNearestPass = 1, kNearestPass = 2;
 }  // namespace
@@ -71,46 +69,25 @@ struct PaintingManager::PassPlan {
         brushes.emplace_back(hardness, strength, 0.0f, 0.0f);
         colors.push_back(color.ToVector4());
     }
-    // The texels the reached triangles can cover, one rectangle per chart they lie in (or one for all when
-    // they lie in many), and the tiles near the islands' borders that texels within `reach` of those lie in.
-    void Changed(const std::vector<int>& chartOf, int reach, const std::vector<std::uint8_t>& border) {
-        changed.clear();
-        chartRect.clear();
-        RectInt all{};
-        const bool charted = chartOf.size() == lists.size();
-        for (std::size_t t = 0; t < lists.size(); ++t) {
-            const RectInt& r = placed.texels[t];
-            if (lists[t].empty() || r.width <= 0 || r.height <= 0)
-                continue;
-            all = all.width > 0 ? UnionRect(all, r) : r;
-            if (!charted)
-                continue;
-            const auto c = static_cast<std::size_t>(chartOf[t]);
-            if (chartRect.size() <= c)
-                chartRect.resize(c + 1, RectInt{});
-            chartRect[c] = chartRect[c].width > 0 ? UnionRect(chartRect[c], r) : r;
-        }
-        for (const RectInt& r : chartRect)
-            if (r.width > 0)
-                changed.push_back(r);
-        if (!charted || changed.size() > kMaxCopies)
-            changed.assign(1, all);
+    // The tiles the extension has to work out again: those by the islands' borders within `reach` of a texel
+    // a reached triangle covers (a texel outside the islands shows an island texel at most `reach` away; the
+    // layers write the island texels themselves).
+    void Changed(int reach, const std::vector<std::uint8_t>& border) {
         extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
-        if (border.size() != extendTile.size())
-            return;
-        // The copies blank every texel outside the islands in their rectangles: all of those are extended.
-        for (const RectInt& rect : changed) {
-            const RectInt g = GrowRect(rect, reach, Paintable::TEXTURE_SIZE);
+        for (std::size_t t = 0; t < lists.size(); ++t) {
+            if (lists[t].empty())
+                continue;
+            const RectInt g = GrowRect(placed.texels[t], reach, Paintable::TEXTURE_SIZE);
             if (g.width <= 0 || g.height <= 0)
                 continue;
             for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
-                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x) {
-                    const auto tile = static_cast<std::size_t>(y * kTiles + x);
-                    extendTile[tile] = extendTile[tile] | border[tile];
-                }
+                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x)
+                    extendTile[static_cast<std::size_t>(y * kTiles + x)] = 1;
         }
+        if (border.size() == extendTile.size())
+            for (std::size_t tile = 0; tile < border.size(); ++tile)
+                extendTile[tile] = extendTile[tile] & border[tile];
     }
-    std::vector<RectInt> changed, chartRect;
     // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
     const std::vector<Vector4>& StrokeData() {
         data.assign(static_cast<std::size_t>((kMaxStrokes + 1) * 3), Vector4(0.0f));
@@ -261,10 +238,8 @@ void PaintingManager::PrepareNearest(Paintable& paintable, int index, bool fresh
     std::vector<std::uint8_t>& border = paintable.BorderTiles(index);
     if (renderer->DrawnVertices(mesh, positions, toWorld)) {
         MarkBorderTiles(*mesh, index, Paintable::TEXTURE_SIZE, kTileShift, kBorderMargin, border);
-        TriangleCharts(*mesh, index, paintable.Charts(index));
     } else {
         border.assign(static_cast<std::size_t>(kTiles * kTiles), 1);
-        paintable.Charts(index).clear();
     }
     // Blank paint (new textures) is drawn over and cleared again; paint kept from before needs the support.
     if (!fresh)
@@ -479,8 +454,7 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
     extend.SetFloat(_uvOffsetID, paintable.ExtendsIslandOffset());
     extend.SetTexture(_uvIslandsID, paintable.GetUVIslands(index));
     extend.SetTexture(_textureID, paintable.GetMask(index));
-    plan.Changed(paintable.Charts(index), ExtendReach(paintable.ExtendsIslandOffset()),
-                 paintable.BorderTiles(index));
+    plan.Changed(ExtendReach(paintable.ExtendsIslandOffset()), paintable.BorderTiles(index));
     TileQuads(**_extendRects, plan.extendTile);
 
     CommandBuffer& cmd = **_command;
@@ -491,7 +465,8 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
             _layerMeshes->push_back(std::make_shared<Mesh>());
         return (*_layerMeshes)[layer];
     };
-    cmd.SetRenderTarget(mask);
+    const RenderTargetIdentifier shown(paintable.GetExtend(index));
+    cmd.SetRenderTarget(mask, shown);
     RectInt drawn{};
     if (fetch) {
         // One draw: a texel takes the triangles' layers in the order they come.
@@ -503,16 +478,11 @@ void PaintingManager::RunPass(Paintable& paintable, int index, PassPlan& plan) {
              ++layer) {
             cmd.DrawMesh(layerMesh(layer), toWorld, *_paintMaterial, 0, kLayerPass);
             cmd.CopyTexture(mask, support, drawn);
-            cmd.SetRenderTarget(mask);
+            cmd.SetRenderTarget(mask, shown);
         }
     }
     if (fetch)
         paintable.MarkSupportBehind(index, true);
-    // Island texels show the mask as it is and the rest of the mask is blank: one copy leaves only the
-    // texels beside the islands' borders for the extension to work out.
-    const RenderTargetIdentifier shown(paintable.GetExtend(index));
-    for (const RectInt& rect : plan.changed)
-        cmd.CopyTexture(mask, shown, rect);
     cmd.SetRenderTarget(shown);
     cmd.DrawMesh(*_extendRects, Matrix4x4(1.0f), *_extendMaterial, 0, kExtendNearestPass);
     Run();

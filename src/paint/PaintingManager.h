@@ -4,10 +4,10 @@
 //
 // Two ways to run a hit, with the same texels as the result: the literal passes (per material one
 // draw of the whole sub-mesh and two full-texture copies, textures made at start-up) and the
-// default passes, which draw only the triangles that reach the brush spheres, copy the rectangle
-// they cover to the shown texture, extend only the tiles around them (from a nearest-island map
-// made once per material, over the tiles near the islands' borders) and make a paintable's textures
-// on its first hit. The default passes keep a frame's strokes until the "after animation, before
+// default passes, which draw only the triangles that reach the brush spheres, into the mask and the
+// shown texture at once, extend only the tiles by the islands' borders around them (from a
+// nearest-island map made once per material, over those tiles) and make a paintable's textures on
+// its first hit. The default passes keep a frame's strokes until the "after animation, before
 // render" slot (or Flush) and then run one pass per material for up to 64 strokes, in call order and
 // with the same 8-bit rounding between them as one pass per stroke: each triangle carries the strokes
 // that reach it, four to a draw (a layer), so a texel weighs only those. Where the device lets a

@@ -48,6 +48,7 @@ private:
 namespace command {
 struct SetTarget {
     RenderTargetIdentifier target;
+    RenderTargetIdentifier second;  // None: one target
 };
 struct ClearTarget {
     bool depth, color;
@@ -101,10 +102,10 @@ struct CopyRect {
 };
 }  // namespace command
 
-using Command = std::variant<command::SetTarget, command::ClearTarget, command::DrawRenderer,
-                             command::DrawMesh, command::Blit, command::SetGlobal, command::GetTemporary,
-                             command::ReleaseTemporary, command::SetViewProjection, command::SetScissor,
-                             command::CopyRect>;
+using Command =
+    std::variant<command::SetTarget, command::ClearTarget, command::DrawRenderer, command::DrawMesh,
+                 command::Blit, command::SetGlobal, command::GetTemporary, command::ReleaseTemporary,
+                 command::SetViewProjection, command::SetScissor, command::CopyRect>;
 
 class CommandBuffer {
 public:
@@ -117,7 +118,12 @@ public:
     const std::vector<Command>& Commands() const { return _commands; }
 
     void SetRenderTarget(const RenderTargetIdentifier& target) {
-        _commands.emplace_back(command::SetTarget{target});
+        _commands.emplace_back(command::SetTarget{target, {}});
+    }
+    // Two colour render textures of one size at once: fragment output 0 goes to `first`, output 1 to
+    // `second`. A clear clears both; a later target of its own (a set target, a blit) ends the pairing.
+    void SetRenderTarget(const RenderTargetIdentifier& first, const RenderTargetIdentifier& second) {
+        _commands.emplace_back(command::SetTarget{first, second});
     }
     void ClearRenderTarget(bool clearDepth, bool clearColor, const Color& color, float depth = 1.0f) {
         _commands.emplace_back(command::ClearTarget{clearDepth, clearColor, color, depth});
@@ -139,8 +145,8 @@ public:
     }
     // The same over only a part of `dest`, (xMin, yMin, xMax, yMax) in 0..1 of its size, reading the
     // same part of `source`; the rest of `dest` is left alone. Empty or outside: nothing is drawn.
-    void BlitRegion(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest, const Vector4& region,
-                    std::shared_ptr<Material> material = nullptr, int pass = -1) {
+    void BlitRegion(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest,
+                    const Vector4& region, std::shared_ptr<Material> material = nullptr, int pass = -1) {
         _commands.emplace_back(command::Blit{source, dest, std::move(material), pass, region});
     }
 
@@ -150,7 +156,8 @@ public:
     void DisableScissorRect() { _commands.emplace_back(command::SetScissor{false, {}}); }
     // Copies the texels of `rect` from `source` to the same place in `dest`, exactly; both are
     // render textures of one size and format. The scissor does not apply.
-    void CopyTexture(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest, const RectInt& rect) {
+    void CopyTexture(const RenderTargetIdentifier& source, const RenderTargetIdentifier& dest,
+                     const RectInt& rect) {
         _commands.emplace_back(command::CopyRect{source, dest, rect});
     }
 

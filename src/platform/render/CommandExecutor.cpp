@@ -40,8 +40,13 @@ struct Runner {
     ExecutionState& state;
 
     void operator()(const command::SetTarget& c) {
-        if (auto t = AsTarget(c.target, state))
-            state.target = std::move(t);
+        auto t = AsTarget(c.target, state);
+        if (!t)
+            return;
+        state.target = std::move(t);
+        state.second =
+            c.second.GetKind() == RenderTargetIdentifier::Kind::None ? nullptr : AsTarget(c.second, state);
+        state.secondWith = state.second ? state.target : nullptr;
     }
     void operator()(const command::ClearTarget& c) {
         if (BindTarget(state))
@@ -191,9 +196,16 @@ bool BindTarget(ExecutionState& state) {
     GraphicsDevice* device = GraphicsDevice::Current();
     if (!device || !state.target)
         return false;
-    const GpuId framebuffer = state.target->GpuFramebuffer();
-    if (framebuffer == 0)
+    const bool paired = state.second && state.secondWith == state.target;
+    const GpuId framebuffer =
+        paired ? state.target->GpuFramebufferWith(*state.second) : state.target->GpuFramebuffer();
+    if (framebuffer == 0) {
+        if (paired)
+            Log::Error(
+                "CommandBuffer: two render targets that cannot be drawn together (both colour, one size, "
+                "one sample)");
         return false;
+    }
     device->BindFramebuffer(framebuffer, state.target->Width(), state.target->Height());
     device->SetScissor(state.scissor ? &state.scissorRect : nullptr);
     return true;

@@ -14,6 +14,8 @@ class Renderer;
 struct ExecutionState {
     std::shared_ptr<RenderTexture> cameraTarget;
     std::shared_ptr<RenderTexture> target;
+    // Drawn into together with `target` while `target` is still the one it was set with.
+    std::shared_ptr<RenderTexture> second, secondWith;
     RenderView view;
     RenderView cameraView;
     bool scissor = false;
@@ -32,7 +34,8 @@ struct VisibleItem {
 
 // Runs the buffer's commands now in `state`.
 void ExecuteCommands(const CommandBuffer& buffer, ExecutionState& state);
-// Binds state.target (creating it on the GPU if needed) with the state's scissor; false without one.
+// Binds state.target (with state.second when they were set together; creating them on the GPU if needed)
+// with the state's scissor; false without one.
 bool BindTarget(ExecutionState& state);
 // The texture an identifier names in this state; null when it names nothing.
 std::shared_ptr<Texture> ResolveTexture(const RenderTargetIdentifier& id, const ExecutionState& state);

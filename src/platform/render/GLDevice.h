@@ -25,6 +25,7 @@ public:
     void SetSampling(GpuId texture, const GpuTextureDesc& desc) override;
     void DestroyTexture(GpuId texture) override;
     GpuId CreateFramebuffer(GpuId color, GpuId depth) override;
+    GpuId CreatePairFramebuffer(GpuId first, GpuId second) override;
     void DestroyFramebuffer(GpuId framebuffer) override;
     GpuId CreateMultisampleFramebuffer(int width, int height, int samples, bool depth) override;
     void ResolveFramebuffer(GpuId from, GpuId to, int width, int height, bool color, bool depth) override;

@@ -156,6 +156,30 @@ GpuId GLDevice::CreateFramebuffer(GpuId color, GpuId depth) {
     return fbo;
 }
 
+GpuId GLDevice::CreatePairFramebuffer(GpuId first, GpuId second) {
+    if (first == 0 || second == 0 || first == second)
+        return 0;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, first, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second, 0);
+    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, both);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer == ~0u ? 0 : _boundFramebuffer);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "GraphicsDevice: two-target framebuffer incomplete (status 0x%04X)",
+                      status);
+        Log::Error(buf);
+        glDeleteFramebuffers(1, &fbo);
+        return 0;
+    }
+    ++_stats.framebuffers;
+    return fbo;
+}
+
 void GLDevice::ClearFramebuffer(GpuId framebuffer, bool color, bool depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (_scissor)

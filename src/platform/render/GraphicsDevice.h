@@ -163,6 +163,9 @@ public:
     virtual void DestroyTexture(GpuId texture) = 0;
     // A framebuffer over a colour and/or a depth texture (either may be zero).
     virtual GpuId CreateFramebuffer(GpuId color, GpuId depth) = 0;
+    // A framebuffer over two colour textures of one size: fragment output 0 goes to the first, 1 to the
+    // second. Zero where they cannot be drawn together.
+    virtual GpuId CreatePairFramebuffer(GpuId first, GpuId second) = 0;
     virtual void DestroyFramebuffer(GpuId framebuffer) = 0;
     // A multisampled framebuffer over storage of its own (8-bit colour, and 24-bit depth when asked),
     // freed with it; zero where the GPU cannot. Drawn into, it is read through ResolveFramebuffer.

@@ -44,6 +44,13 @@ GpuId NullDevice::CreateFramebuffer(GpuId, GpuId) {
     return _next++;
 }
 
+GpuId NullDevice::CreatePairFramebuffer(GpuId first, GpuId second) {
+    if (first == 0 || second == 0 || first == second)
+        return 0;
+    ++_stats.framebuffers;
+    return _next++;
+}
+
 void NullDevice::DestroyFramebuffer(GpuId framebuffer) {
     if (framebuffer != 0)
         --_stats.framebuffers;

@@ -18,6 +18,7 @@ public:
     void SetSampling(GpuId, const GpuTextureDesc&) override {}
     void DestroyTexture(GpuId texture) override;
     GpuId CreateFramebuffer(GpuId color, GpuId depth) override;
+    GpuId CreatePairFramebuffer(GpuId first, GpuId second) override;
     void DestroyFramebuffer(GpuId framebuffer) override;
     GpuId CreateMultisampleFramebuffer(int, int, int, bool) override { return 0; }
     void ResolveFramebuffer(GpuId, GpuId, int, int, bool, bool) override {}

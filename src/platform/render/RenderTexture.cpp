@@ -145,6 +145,7 @@ bool RenderTexture::Create() {
 }
 
 void RenderTexture::Release() {
+    _pairFramebuffer.Release();
     _multisampled.Release();
     _samples = 1;
     _colorStale = _depthStale = false;
@@ -160,11 +161,14 @@ bool RenderTexture::EnsureGpu() {
         return false;
     if (!device || _framebuffer.Get() != 0)
         return device != nullptr;
+    _pairFramebuffer.Release();
     _multisampled.Release();
     _samples = 1;
     _colorStale = _depthStale = false;
     _color.Release();
     _depth.Release();
+    static std::uint64_t generations = 0;
+    _generation = ++generations;
     const RenderTextureFormat resolved = Resolve(_desc.colorFormat, device->Caps());
     if (resolved != _desc.colorFormat) {
         // Once per format and device.
@@ -252,6 +256,20 @@ GpuId RenderTexture::GpuResolvedFramebuffer() {
         return 0;
     ResolveSamples(true, false);
     return _framebuffer.Get();
+}
+
+GpuId RenderTexture::GpuFramebufferWith(RenderTexture& second) {
+    if (&second == this || !EnsureGpu() || !second.EnsureGpu())
+        return 0;
+    if (!HasColor() || !second.HasColor() || _multisampled.Get() != 0 || second._multisampled.Get() != 0 ||
+        Width() != second.Width() || Height() != second.Height())
+        return 0;
+    if (_pairFramebuffer.Get() != 0 && _pairGeneration == second._generation)
+        return _pairFramebuffer.Get();
+    GraphicsDevice* device = GraphicsDevice::Current();
+    _pairFramebuffer.Reset(device->CreatePairFramebuffer(_color.Get(), second._color.Get()));
+    _pairGeneration = second._generation;
+    return _pairFramebuffer.Get();
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& descriptor,

@@ -2,6 +2,7 @@
 // A texture that can be drawn into: colour (8-bit or float formats) and optionally a depth buffer,
 // which shaders can sample too. Created blank (colour zero, depth one) on Create or on first use.
 // Float formats fall back to what the GPU can draw into (half, then 8-bit), with a warning.
+#include <cstdint>
 #include <memory>
 
 #include "platform/render/Texture.h"
@@ -52,6 +53,9 @@ public:
     GpuId GpuFramebuffer();
     // The framebuffer of the plain textures with the colour up to date: the one to read pixels from.
     GpuId GpuResolvedFramebuffer();
+    // A framebuffer drawing fragment output 0 into this texture's colour and output 1 into `second`'s, both
+    // single-sampled colour textures of one size; zero when they cannot be paired.
+    GpuId GpuFramebufferWith(RenderTexture& second);
 
     // Pooled textures for passes within a frame; a released one is reused by the next request
     // with the same descriptor and freed after some frames unused.
@@ -81,6 +85,11 @@ private:
     GpuHandle _depth{GpuKind::Texture};
     GpuHandle _framebuffer{GpuKind::Framebuffer};
     GpuHandle _multisampled{GpuKind::Framebuffer};
+    // The pair framebuffer and what it was made over: the second texture's GPU storage by its generation,
+    // since a freed texture's id is handed out again.
+    GpuHandle _pairFramebuffer{GpuKind::Framebuffer};
+    std::uint64_t _pairGeneration = 0;
+    std::uint64_t _generation = 0;  // new GPU storage, new number (unique in the process)
     int _samples = 1;
     // Drawn into the multisampled framebuffer since its colour / depth were last resolved.
     bool _colorStale = false, _depthStale = false;

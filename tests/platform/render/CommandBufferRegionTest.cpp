@@ -21,6 +21,24 @@ out vec4 o_Color;
 void main() { o_Color = _Color; }
 )";
 
+// Output 0 red, output 1 green, over the whole target.
+constexpr const char* kTwoOutputs = R"(@shader Test/TwoOutputs
+@ztest Always
+@zwrite Off
+@cull Off
+@pass Both
+@vertex
+void main() { gl_Position = ObjectToClipPos(a_Position); }
+@fragment
+uniform vec4 _Color;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Second;
+void main() {
+    o_Color = _Color;
+    o_Second = vec4(0.0, 1.0, 0.0, 1.0);
+}
+)";
+
 class CommandBufferRegionTest : public RenderTest {
 protected:
     std::shared_ptr<Material> Make(const char* source, const Color& color) {
@@ -51,13 +69,15 @@ TEST_F(CommandBufferRegionTest, ScissorLimitsBlitsAndClearsUntilTurnedOffAndEnds
     cmd.ClearRenderTarget(false, true, Color::Black());
     cmd.EnableScissorRect(rect);
     cmd.ClearRenderTarget(false, true, Color::Blue());
-    cmd.Blit(RenderTargetIdentifier(std::shared_ptr<Texture>()), RenderTargetIdentifier(target), Make(kFill, Color::Red()));
+    cmd.Blit(RenderTargetIdentifier(std::shared_ptr<Texture>()), RenderTargetIdentifier(target),
+             Make(kFill, Color::Red()));
     Graphics::ExecuteCommandBuffer(cmd);
     EXPECT_EQ(Mismatches(ReadAll(*target), 16, rect, Color::Red(), Color::Black()), 0);
 
     // The scissor did not outlive the list: a later list fills the whole target.
     CommandBuffer next;
-    next.Blit(RenderTargetIdentifier(std::shared_ptr<Texture>()), RenderTargetIdentifier(target), Make(kFill, Color::Green()));
+    next.Blit(RenderTargetIdentifier(std::shared_ptr<Texture>()), RenderTargetIdentifier(target),
+              Make(kFill, Color::Green()));
     Graphics::ExecuteCommandBuffer(next);
     EXPECT_EQ(Mismatches(ReadAll(*target), 16, rect, Color::Green(), Color::Green()), 0);
 
@@ -102,7 +122,8 @@ TEST_F(CommandBufferRegionTest, CopyTextureRefusesTexturesOfDifferentSizes) {
     CommandBuffer cmd;
     cmd.CopyTexture(RenderTargetIdentifier(source), RenderTargetIdentifier(dest), {0, 0, 4, 4});
     Graphics::ExecuteCommandBuffer(cmd);
-    EXPECT_EQ(log.Count(LogLevel::Error, "CopyTexture needs two colour render textures of one size and format"), 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "CopyTexture needs two colour render textures of one size and format"), 1);
 }
 
 TEST_F(CommandBufferRegionTest, ATextureFirstMadeInsideADrawLeavesTheTargetAndScissorAlone) {
@@ -192,6 +213,64 @@ TEST_F(CommandBufferRegionTest, SkinnedRendererReportsItsPosedVerticesInWorldSpa
     EXPECT_EQ(drawn, mesh.get());
     EXPECT_EQ(model, Matrix4x4(1.0f));
     EXPECT_FLOAT_EQ((*positions)[0].y, mesh->Vertices()[0].y + 3.0f);
+}
+
+TEST_F(CommandBufferRegionTest, TwoTargetsTakeOneOutputEachUntilATargetOfItsOwnComes) {
+    auto first = std::make_shared<RenderTexture>(16, 12);
+    auto second = std::make_shared<RenderTexture>(16, 12);
+    auto both = Make(kTwoOutputs, Color::Red());
+    const RectInt all{0, 0, 16, 12};
+    auto blank = [&] {
+        CommandBuffer clear;
+        clear.SetRenderTarget(RenderTargetIdentifier(first), RenderTargetIdentifier(second));
+        clear.ClearRenderTarget(false, true, Color::Blue());  // clears both
+        Graphics::ExecuteCommandBuffer(clear);
+        EXPECT_EQ(Mismatches(ReadAll(*first), 16, all, Color::Blue(), Color::Blue()), 0);
+        EXPECT_EQ(Mismatches(ReadAll(*second), 16, all, Color::Blue(), Color::Blue()), 0);
+    };
+    blank();
+    CommandBuffer paired;
+    paired.SetRenderTarget(RenderTargetIdentifier(first), RenderTargetIdentifier(second));
+    paired.Blit(RenderTargetIdentifier(std::shared_ptr<Texture>()),
+                RenderTargetIdentifier(BuiltinRenderTextureType::CurrentActive), both);
+    Graphics::ExecuteCommandBuffer(paired);
+    EXPECT_EQ(Mismatches(ReadAll(*first), 16, all, Color::Red(), Color::Red()), 0);
+    EXPECT_EQ(Mismatches(ReadAll(*second), 16, all, Color::Green(), Color::Green()), 0);
+
+    // A target set on its own ends the pairing: the second keeps what it had.
+    blank();
+    CommandBuffer single;
+    single.SetRenderTarget(RenderTargetIdentifier(first), RenderTargetIdentifier(second));
+    single.SetRenderTarget(RenderTargetIdentifier(first));
+    single.DrawMesh(MakeQuad(2.0f), Matrix4x4(1.0f), both, 0, 0);
+    Graphics::ExecuteCommandBuffer(single);
+    EXPECT_EQ(Mismatches(ReadAll(*first), 16, all, Color::Red(), Color::Red()), 0);
+    EXPECT_EQ(Mismatches(ReadAll(*second), 16, all, Color::Blue(), Color::Blue()), 0);
+
+    // The second made anew on the GPU (its old storage freed, its id free to be handed out again) is the one
+    // drawn into.
+    second->Release();
+    auto third = std::make_shared<RenderTexture>(16, 12);  // may take the freed id
+    third->Create();
+    ASSERT_TRUE(second->Create());
+    CommandBuffer again;
+    again.SetRenderTarget(RenderTargetIdentifier(first), RenderTargetIdentifier(second));
+    again.DrawMesh(MakeQuad(2.0f), Matrix4x4(1.0f), both, 0, 0);
+    Graphics::ExecuteCommandBuffer(again);
+    EXPECT_EQ(Mismatches(ReadAll(*second), 16, all, Color::Green(), Color::Green()), 0);
+    EXPECT_EQ(Mismatches(ReadAll(*third), 16, all, Color::Clear(), Color::Clear()), 0);
+}
+
+TEST_F(CommandBufferRegionTest, TwoTargetsOfDifferentSizesAreRefusedAndNothingIsDrawn) {
+    auto first = std::make_shared<RenderTexture>(16, 12);
+    auto second = std::make_shared<RenderTexture>(8, 12);
+    CommandBuffer cmd;
+    cmd.SetRenderTarget(RenderTargetIdentifier(first), RenderTargetIdentifier(second));
+    cmd.DrawMesh(MakeQuad(2.0f), Matrix4x4(1.0f), Make(kTwoOutputs, Color::Red()), 0, 0);
+    Graphics::ExecuteCommandBuffer(cmd);
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot be drawn together"), 1);
+    EXPECT_EQ(Mismatches(ReadAll(*first), 16, {0, 0, 16, 12}, Color::Clear(), Color::Clear()), 0);
+    EXPECT_EQ(Mismatches(ReadAll(*second), 8, {0, 0, 8, 12}, Color::Clear(), Color::Clear()), 0);
 }
 
 }  // namespace
