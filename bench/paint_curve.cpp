@@ -59,6 +59,30 @@ struct Stage {
         hits = bench::SurfaceHits(*body->GetRenderer(), hitsPerFrame * kPoolFrames);
         ready = !hits.empty();
     }
+    // A hit on each material, each on a triangle of its own sub-mesh, flushed and waited for: a material's
+    // first hit makes its textures and island maps (tens of milliseconds), a one-off that a hit reaching
+    // only the other material would leave to the measured frames.
+    bool PrepareMaterials() {
+        const Mesh* mesh = nullptr;
+        const std::vector<Vector3>* positions = nullptr;
+        Matrix4x4 toWorld(1.0f);
+        if (!body->GetRenderer()->DrawnVertices(mesh, positions, toWorld) ||
+            mesh->SubMeshCount() < kMaterials)
+            return false;
+        for (int m = 0; m < kMaterials; ++m) {
+            const std::vector<std::uint32_t>& tris = mesh->Triangles(m);
+            if (tris.size() < 3)
+                return false;
+            Vector3 centre(0.0f);
+            for (int k = 0; k < 3; ++k)
+                centre +=
+                    Vector3(toWorld * Vector4((*positions)[tris[static_cast<std::size_t>(k)]], 1.0f)) / 3.0f;
+            manager->Paint(*body, kMaterials, centre, 0.1f, 1.0f, 1.0f, Color(0.9f, 0.2f, 0.4f, 1.0f));
+            manager->Flush();
+            bench::Sync(body->GetExtend(m));
+        }
+        return body->GetMask(0) && body->GetMask(kMaterials - 1);
+    }
     // One frame's hits, the strokes run and the GPU waited for.
     void Frame(int count) {
         for (int i = 0; i < count; ++i) {
@@ -99,7 +123,12 @@ void Run(benchmark::State& state) {
         state.SkipWithError("the enemy prefab did not load with two materials");
         return;
     }
-    // The first hits make the default passes' textures and island maps: a one-off, not a frame of play.
+    // Each material's first hit makes its textures and island maps: a one-off, not a frame of play. Then a
+    // frame of the measured size, so that the first measured frame finds its buffers made.
+    if (!stage.PrepareMaterials()) {
+        state.SkipWithError("a material's first hit made no textures");
+        return;
+    }
     stage.Frame(count);
     for (auto _ : state) {
         if constexpr (kLiteral)

@@ -169,6 +169,7 @@ struct BareWorld : testing::BareWorld {
                          {bone.lowTwist, bone.highTwist, bone.swing1, bone.swing2});
             }
         }
+        Join();
     }
 
     void SetKinematic(std::size_t i, bool value) {

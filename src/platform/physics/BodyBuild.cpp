@@ -20,18 +20,19 @@ void WorldImpl::AddToWorld(BodyRecord& b) {
     if (b.inWorld || !b.body)
         return;
     ComputeBits(b);
-    _world->addRigidBody(b.body.get(), static_cast<int>(b.layerBits), static_cast<int>(b.collideMask));
+    // Before Bullet adds it, which keeps a gravity the body's flags leave to the world's.
+    ApplyGravity(b);
+    Join(b, *b.body);
     b.inWorld = true;
     _contactsDirty = true;
     Touch(b);
-    ApplyGravity(b);
 }
 
 void WorldImpl::RemoveFromWorld(BodyRecord& b) {
     if (!b.inWorld)
         return;
     WakeAround(*b.body);
-    _world->removeRigidBody(b.body.get());
+    Leave(b, *b.body);
     b.inWorld = false;
     _contactsDirty = true;
 }
@@ -138,7 +139,7 @@ void WorldImpl::ApplyMotionType(BodyRecord& b) {
     const bool wasInWorld = b.inWorld;
     // Bullet fixes a body's broadphase group and gravity when it is added: take it out and back.
     if (wasInWorld) {
-        _world->removeRigidBody(&body);
+        Leave(b, body);
         b.inWorld = false;
     }
     int flags = body.getCollisionFlags() &

@@ -4,6 +4,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace daub::detail {
 
@@ -54,6 +56,70 @@ void ConfigureWorld(btCollisionDispatcher& dispatcher, btDiscreteDynamicsWorld& 
     }
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = kContactIterations;
+}
+
+std::vector<std::size_t> JoinOrder(const std::vector<btVector3>& centres) {
+    std::vector<std::size_t> items(centres.size());
+    std::iota(items.begin(), items.end(), std::size_t{0});
+    std::vector<std::size_t> order;
+    order.reserve(items.size());
+    // Ranges of `items` still to split, taken first in first out: one level of the split after another.
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    if (items.empty())
+        return order;
+    ranges.reserve(items.size());
+    ranges.emplace_back(0, items.size());
+    for (std::size_t next = 0; next < ranges.size(); ++next) {
+        const auto [begin, end] = ranges[next];
+        btVector3 low = centres[items[begin]];
+        btVector3 high = low;
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            low.setMin(centres[items[i]]);
+            high.setMax(centres[items[i]]);
+        }
+        const int axis = (high - low).maxAxis();
+        const std::size_t middle = begin + (end - begin) / 2;
+        const auto before = [&centres, axis](std::size_t a, std::size_t b) {
+            const btScalar x = centres[a][axis];
+            const btScalar y = centres[b][axis];
+            return x < y || (x == y && a < b);
+        };
+        const auto first = items.begin();
+        std::nth_element(first + static_cast<std::ptrdiff_t>(begin),
+                         first + static_cast<std::ptrdiff_t>(middle),
+                         first + static_cast<std::ptrdiff_t>(end), before);
+        order.push_back(items[middle]);
+        if (begin < middle)
+            ranges.emplace_back(begin, middle);
+        if (middle + 1 < end)
+            ranges.emplace_back(middle + 1, end);
+    }
+    return order;
+}
+
+void JoinInOrder(btDiscreteDynamicsWorld& world, std::vector<JoiningObject>& batch) {
+    const auto add = [&world](const JoiningObject& joining) {
+        if (joining.body)
+            world.addRigidBody(static_cast<btRigidBody*>(joining.object), joining.group, joining.mask);
+        else
+            world.addCollisionObject(joining.object, joining.group, joining.mask);
+    };
+    if (batch.size() < kOrderedJoinFrom) {
+        for (const JoiningObject& joining : batch)
+            add(joining);
+        batch.clear();
+        return;
+    }
+    std::vector<btVector3> centres;
+    centres.reserve(batch.size());
+    for (const JoiningObject& joining : batch) {
+        btVector3 low, high;
+        joining.object->getCollisionShape()->getAabb(joining.object->getWorldTransform(), low, high);
+        centres.push_back(0.5f * (low + high));
+    }
+    for (const std::size_t i : JoinOrder(centres))
+        add(batch[i]);
+    batch.clear();
 }
 
 }  // namespace daub::detail

@@ -344,9 +344,54 @@ BodyRecord* WorldImpl::FindOwner(const Collider& collider) const {
 
 // ---- the queue ----
 
+void WorldImpl::Join(WorldEntry& entry, btCollisionObject& object) {
+    if (!_flushing) {
+        if (entry.kind == EntryKind::Body)
+            _world->addRigidBody(static_cast<btRigidBody*>(&object), static_cast<int>(entry.layerBits),
+                                 static_cast<int>(entry.collideMask));
+        else
+            _world->addCollisionObject(&object, static_cast<int>(entry.layerBits),
+                                       static_cast<int>(entry.collideMask));
+        return;
+    }
+    entry.joining = true;
+    _joining.push_back(&entry);
+}
+
+void WorldImpl::Leave(WorldEntry& entry, btCollisionObject& object) {
+    if (entry.joining) {
+        entry.joining = false;
+        EraseValue(_joining, &entry);
+    } else if (entry.kind == EntryKind::Body) {
+        _world->removeRigidBody(static_cast<btRigidBody*>(&object));
+    } else {
+        _world->removeCollisionObject(&object);
+    }
+}
+
+void WorldImpl::JoinWaiting() {
+    _flushing = false;
+    if (_joining.empty())
+        return;
+    _joinBatch.clear();
+    for (WorldEntry* entry : _joining) {
+        entry->joining = false;
+        btCollisionObject* object = entry->kind == EntryKind::Body
+                                        ? static_cast<BodyRecord*>(entry)->body.get()
+                                        : static_cast<ColliderRecord*>(entry)->object.get();
+        // The filter bits as they are now: a layer may have changed while it waited.
+        _joinBatch.push_back({object, entry->kind == EntryKind::Body, static_cast<int>(entry->layerBits),
+                              static_cast<int>(entry->collideMask)});
+    }
+    _joining.clear();
+    JoinInOrder(*_world, _joinBatch);
+}
+
 void WorldImpl::Flush() {
     if (!_structureDirty)
         return;
+    // What joins in this flush enters Bullet's world together, once all of it is made.
+    _flushing = true;
     // Resolving may queue more (an owner that was dirty); loop by index.
     for (std::size_t i = 0; i < _pendingColliders.size(); ++i) {
         ColliderRecord& c = *_pendingColliders[i];
@@ -357,6 +402,7 @@ void WorldImpl::Flush() {
     for (std::size_t i = 0; i < _dirtyBodies.size(); ++i)
         Rebuild(*_dirtyBodies[i]);
     _dirtyBodies.clear();
+    JoinWaiting();
     const auto joints = std::move(_pendingJoints);
     _pendingJoints.clear();
     for (JointRecord* j : joints) {
@@ -502,9 +548,9 @@ void WorldImpl::Place(ColliderRecord& c, BodyRecord* owner) {
     if (collider.IsTrigger())
         object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ComputeBits(c);
-    _world->addCollisionObject(&object, static_cast<int>(c.layerBits), static_cast<int>(c.collideMask));
     // Like Bullet's own static bodies: not stepped, touched only when moved.
     object.setActivationState(ISLAND_SLEEPING);
+    Join(c, object);
 }
 
 void WorldImpl::Unplace(ColliderRecord& c) {
@@ -513,7 +559,7 @@ void WorldImpl::Unplace(ColliderRecord& c) {
     c.placed = false;
     if (c.object) {
         WakeAround(*c.object);
-        _world->removeCollisionObject(c.object.get());
+        Leave(c, *c.object);
         c.object.reset();
         if (c.owner)
             --c.owner->attachedTriggers;

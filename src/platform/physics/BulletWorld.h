@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletSettings.h"
 #include "platform/physics/BulletShapes.h"
 #include "platform/physics/Contacts.h"
 #include "platform/physics/Physics.h"
@@ -38,6 +39,7 @@ struct WorldEntry {
     EntryKind kind;
     std::uint32_t layerBits = 1;
     std::uint32_t collideMask = ~0u;
+    bool joining = false;  // its object waits in the flush's batch to enter Bullet's world
 };
 
 // `kind` is Body while the collider is a part of its owner's shape (it has no object of its own).
@@ -226,6 +228,11 @@ private:
     btCollisionShape* BuildBodyShape(BodyRecord& b);
     void AddToWorld(BodyRecord& b);
     void RemoveFromWorld(BodyRecord& b);
+    // Bullet's side of joining and leaving: within a flush the objects that join wait, and enter
+    // together in JoinOrder when the flush has made them all (JoinWaiting); outside one they enter at once.
+    void Join(WorldEntry& entry, btCollisionObject& object);
+    void Leave(WorldEntry& entry, btCollisionObject& object);
+    void JoinWaiting();
     // Wakes the sleeping bodies within touching distance of `object` (before it leaves or after it moved).
     void WakeAround(const btCollisionObject& object);
     void UpdateFilter(WorldEntry& entry, btCollisionObject& object);
@@ -278,6 +285,9 @@ private:
     std::vector<ColliderRecord*> _pendingColliders;
     std::vector<BodyRecord*> _dirtyBodies;
     std::vector<JointRecord*> _pendingJoints;
+    std::vector<WorldEntry*> _joining;  // in the order they were made
+    std::vector<JoiningObject> _joinBatch;
+    bool _flushing = false;
     std::vector<Collider*> _scratchColliders;
     bool _structureDirty = false;
     bool _orderDirty = false;

@@ -36,6 +36,13 @@ Rigidbody::Live Rigidbody::LiveBody(bool touch) const {
     return Live{&world, record, record->body.get()};
 }
 
+Rigidbody::Live Rigidbody::MadeBody() const {
+    const detail::BodyRecord* record = _record.Get();
+    if (!record || !record->body)
+        return {};
+    return LiveBody(true);
+}
+
 Rigidbody::~Rigidbody() {
     if (_record)
         PhysicsWorld::Of(*this).Impl().RemoveBody(*this);
@@ -89,7 +96,7 @@ void Rigidbody::SetMass(float mass) {
         return;
     }
     _mass = mass;
-    if (Live live = LiveBody(true))
+    if (Live live = MadeBody())
         live.world->ApplyMass(*live.record);
 }
 
@@ -108,7 +115,7 @@ void Rigidbody::SetDrag(float drag) {
     if (!AcceptDrag(*this, "drag", drag, _drag))
         return;
     _drag = drag;
-    if (Live live = LiveBody(true))
+    if (Live live = MadeBody())
         live.world->ApplyDamping(*live.record);
 }
 
@@ -116,7 +123,7 @@ void Rigidbody::SetAngularDrag(float drag) {
     if (!AcceptDrag(*this, "angular drag", drag, _angularDrag))
         return;
     _angularDrag = drag;
-    if (Live live = LiveBody(true))
+    if (Live live = MadeBody())
         live.world->ApplyDamping(*live.record);
 }
 
@@ -124,7 +131,7 @@ void Rigidbody::SetUseGravity(bool use) {
     if (use == _useGravity)
         return;
     _useGravity = use;
-    if (Live live = LiveBody(true)) {
+    if (Live live = MadeBody()) {
         live.world->ApplyGravity(*live.record);
         live.body->activate(true);
     }
@@ -134,7 +141,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic == _isKinematic)
         return;
     _isKinematic = kinematic;
-    if (Live live = LiveBody(true))
+    if (Live live = MadeBody())
         live.world->ApplyMotionType(*live.record);
 }
 
@@ -146,7 +153,7 @@ void Rigidbody::SetInterpolation(RigidbodyInterpolation interpolation) {
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
     _collisionDetection = mode;
-    if (Live live = LiveBody(true))
+    if (Live live = MadeBody())
         live.world->ApplyDetection(*live.record);
 }
 
@@ -160,7 +167,7 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
     if (RefuseVector(velocity, "velocity"))
         return;
     _velocity = velocity;
-    Live live = LiveBody(true);
+    Live live = MadeBody();
     if (!live || _isKinematic)
         return;
     live.body->setLinearVelocity(ToBt(velocity));
@@ -177,7 +184,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
     if (RefuseVector(velocity, "angular velocity"))
         return;
     _angularVelocity = velocity;
-    Live live = LiveBody(true);
+    Live live = MadeBody();
     if (!live || _isKinematic)
         return;
     live.body->setAngularVelocity(ToBt(velocity));

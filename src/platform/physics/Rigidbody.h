@@ -84,6 +84,10 @@ private:
     struct Live;
     // `touch`: the call changes the body, so the next step looks at it even if it sleeps.
     Live LiveBody(bool touch = false) const;
+    // For the settings a body takes when Bullet's body is made (mass, drags, gravity, motion type,
+    // detection, velocities): nothing while it is still to be made, without flushing the world, so that
+    // a load whose bodies are set up as they wake joins the world in one flush instead of one per body.
+    Live MadeBody() const;
     bool RefuseVector(const Vector3& value, const char* what) const;
 
     float _mass = 1.0f;

@@ -2,7 +2,8 @@
 // A Bullet world built directly, without the engine, the way the engine builds its own: the settings of
 // physics/BulletSettings.h, a static ground box whose top is at y = 0, capsule bodies and character joints
 // as the engine makes them. Tests and benchmarks that set the engine against plain Bullet build their side
-// with it, so that every such comparison sets it against the same world.
+// with it, so that every such comparison sets it against the same world. Like the engine's flush, the ground
+// and the bodies made wait and enter Bullet's world together, in its join order, at Join().
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -58,6 +59,7 @@ struct BareWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btVector3> inertias;  // each body's, for switching it back from kinematic
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    std::vector<detail::JoiningObject> joining;  // made, not yet in the world
 
     // The ground reaches `groundHalfSize` from the origin along X and Z.
     explicit BareWorld(float groundHalfSize) : groundShape(btVector3(groundHalfSize, 0.5f, groundHalfSize)) {
@@ -68,8 +70,8 @@ struct BareWorld {
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
         ground.setFriction(0.6f);
-        world.addCollisionObject(&ground);
         ground.setActivationState(ISLAND_SLEEPING);
+        joining.push_back({&ground, false, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter});
     }
     ~BareWorld() {
         for (auto& joint : joints)
@@ -81,7 +83,10 @@ struct BareWorld {
     BareWorld(const BareWorld&) = delete;
     BareWorld& operator=(const BareWorld&) = delete;
 
-    // With the engine's friction and sleep thresholds; it joins the world at once.
+    // What is made since the last call enters the world, as the engine's flush adds it.
+    void Join() { detail::JoinInOrder(world, joining); }
+
+    // With the engine's friction and sleep thresholds; it joins the world at the next Join().
     btRigidBody& AddCapsule(const BareCapsule& c) {
         std::unique_ptr<btCollisionShape> shape =
             detail::MakeCapsuleShape(c.radius, c.innerHeight, c.direction);
@@ -96,7 +101,7 @@ struct BareWorld {
         body->setDamping(0.0f, c.angularDamping);
         body->setLinearVelocity(c.velocity);
         body->setAngularVelocity(c.angularVelocity);
-        world.addRigidBody(body.get());
+        joining.push_back({body.get(), true, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter});
         shapes.push_back(std::move(shape));
         inertias.push_back(inertia);
         bodies.push_back(std::move(body));

@@ -145,6 +145,7 @@ struct DirectHumanoids : BareWorld {
                 b.getCenterOfMassTransform().inverse() * (a.getCenterOfMassTransform() * frameA);
             AddJoint(a, b, frameA, frameB, {bone.lowTwist, bone.highTwist, bone.swing1, bone.swing2});
         }
+        Join();  // the engine's world takes its ground and bones in one flush
     }
 };
 
