@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays level after level in one headless process for N minutes, twice: under the dev preset (the
 # sanitizers: reports and leaks at exit must be 0) and on the release build (resident memory must stay flat:
-# from the third loop over the levels on, the least a level holds at its load stays within 8 MiB of the
-# second loop's; no frame, level loads included, at or above 700 ms after the start-up frame).
+# once ten levels have loaded, the least a level holds at its load, loop after loop over the levels, stays
+# within 8 MiB of the first such loop's; no frame, level loads included, at or above 700 ms after the
+# start-up frame).
 #   scripts/soak.sh --minutes N [--preset dev|release|both] [--size WxH] [--daub BIN] [--levels N] [--loop N]
 # --daub plays that binary (built with the one --preset given) instead of building the preset. --levels ends
 # the run after N levels, if the minutes have not ended it first. --loop N (default 20): after level N,
@@ -103,9 +104,11 @@ for preset in "${presets[@]}"; do
     echo "soak $preset: resident MiB per level (level:at its end:at its load): $rss"
     # A level's paint is made as it is hit, so what a level holds at its end depends on the play; what it
     # holds as it loads does not, but for what the level before left to be freed a frame later. So each loop
-    # over the levels is judged by the least any of its levels held at its load: the first loop fills the
-    # caches, and from the third loop on that floor must stay within 8 MiB of the second loop's. A leak
-    # lifts the floor from one loop to the next.
+    # over the levels is judged by the least any of its levels held at its load. The caches fill over the
+    # first loads whatever the loop's length (levels 1-3 looped: floors 123.6, 136.1, 142.6, then 140.6,
+    # 140.0, 142.3, 139.9 MiB), so loops that begin before ten levels have loaded are not judged; after them,
+    # every loop's floor must stay within 8 MiB of the first judged loop's. A leak lifts the floor from one
+    # loop to the next.
     verdict=$(python3 - "$rss" <<'PY'
 import sys
 loops, last = [], None
@@ -118,12 +121,19 @@ for play in sys.argv[1].split():
     last = level
 floors = [min(loop) for loop in loops]
 shown = " ".join(f"{f:.1f}" for f in floors)
-if len(floors) < 3:
-    print(f"ok (fewer than three loops: growth not judged; floors at load {shown} MiB)")
+WARM_UP = 10  # level loads that fill the caches
+judged, loaded_before = [], 0
+for loop, floor in zip(loops, floors):
+    if loaded_before >= WARM_UP:
+        judged.append(floor)
+    loaded_before += len(loop)
+if len(judged) < 2:
+    print(f"ok (fewer than two loops after the first {WARM_UP} loads: growth not judged; floors at load {shown} MiB)")
 else:
-    rise = max(floors[2:]) - floors[1]
+    rise = max(judged[1:]) - judged[0]
     verdict = "ok" if rise <= 8.0 else "GROWS"
-    print(f"{verdict} (floors at load per loop {shown} MiB; largest rise over the second loop {rise:.1f} MiB)")
+    print(f"{verdict} (floors at load per loop {shown} MiB; largest rise over the first loop after {WARM_UP} loads "
+          f"{rise:.1f} MiB)")
 PY
 )
     echo "soak $preset: memory $verdict"

@@ -20,8 +20,9 @@ build/release/tests/platform/core/core_tests --gtest_filter='HeapTuningTest.*'
 # The tests ran under gcc with the sanitizers above; clang adds its own warnings, so it only builds.
 cmake --preset clang
 cmake --build --preset clang
-# The soak's other half: resident memory per level and the slowest frame on the optimised build, 3 minutes,
-# ten levels: levels 1-3 in a loop, so that each is loaded three times or more for the memory rule.
+# The soak's other half on the optimised build, 3 minutes, ten levels (levels 1-3 in a loop): the slowest
+# frame and the resident memory per level. Memory growth is judged only once ten levels have loaded, so it
+# is the 30-minute soak's (scripts/soak.sh --minutes 30) and leaks are the sanitizer soak's in ctest.
 cmake --preset release
 cmake --build --preset release --target daub
 scripts/soak.sh --minutes 3 --levels 10 --loop 3 --preset release --size 108x192 --daub build/release/app/daub/daub
