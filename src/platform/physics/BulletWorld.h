@@ -75,9 +75,15 @@ struct alignas(64) BodyRecord final : WorldEntry, btMotionState {
     // What a step reads or writes for each body that was awake comes first, together, in the
     // record's first five cache lines: a world of hundreds of bodies does not stay in cache
     // between steps, and the write-back would otherwise miss on every line of every record.
+    // Whether the shape is a compound (mirrors `compound`, set with the shape): the contacts read
+    // it, the id and the collider below, and the awake step beside the entry, in one line.
+    bool compoundShape = false;
     std::unique_ptr<btRigidBody> body;
     // The component's transform (fixed for its life): the write-back's target.
     Transform* transform = nullptr;
+    // The one collider of a plain shape (null for none or a compound) and its instance id.
+    Collider* single = nullptr;
+    std::uint64_t singleId = 0;
     // Steps (of the world's count) in which the body was last awake and last moved.
     std::uint64_t awakeStep = 0;
     std::uint64_t movedStep = 0;
