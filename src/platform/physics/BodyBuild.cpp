@@ -114,7 +114,7 @@ void WorldImpl::Rebuild(BodyRecord& b) {
         info.m_friction = kFriction;
         info.m_linearSleepingThreshold = kSleepLinear;
         info.m_angularSleepingThreshold = kSleepAngular;
-        b.body = std::make_unique<btRigidBody>(info);
+        b.body = _rigidBodyPool.Make(info);
         b.body->setUserPointer(static_cast<WorldEntry*>(&b));
         b.world = this;
         Watch(b, true);

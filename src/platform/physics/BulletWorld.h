@@ -5,8 +5,11 @@
 // Flush, which every step and every query runs first; the parents-first order of the bodies is
 // brought up to date only where it is read (EnsureOrder: the step, the interpolation).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/BulletMath.h"
@@ -26,6 +29,49 @@ namespace detail {
 
 struct BodyRecord;
 struct JointRecord;
+
+// Objects of one type made in blocks and reused through a free list, so that those made one after
+// another lie side by side rather than among whatever else was allocated between them: the step
+// walks every awake body's record and Bullet body, and a world of hundreds does not stay in cache.
+template <class T, std::size_t kBlock = 64>
+class Pool {
+public:
+    struct Release {
+        Pool* pool = nullptr;
+        void operator()(T* object) const {
+            object->~T();
+            pool->_free.push_back(reinterpret_cast<Slot*>(object));
+        }
+    };
+    using Ptr = std::unique_ptr<T, Release>;
+
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    template <class... Args>
+    Ptr Make(Args&&... args) {
+        if (_free.empty())
+            Grow();
+        Slot* slot = _free.back();
+        T* object = new (slot->bytes) T(std::forward<Args>(args)...);
+        _free.pop_back();
+        return Ptr(object, Release{this});
+    }
+
+private:
+    struct alignas(T) Slot {
+        std::byte bytes[sizeof(T)];
+    };
+    void Grow() {
+        _blocks.push_back(std::make_unique<Slot[]>(kBlock));
+        // Handed out from the block's start: made in a row, they lie in a row.
+        for (std::size_t i = kBlock; i-- > 0;)
+            _free.push_back(&_blocks.back()[i]);
+    }
+    std::vector<std::unique_ptr<Slot[]>> _blocks;
+    std::vector<Slot*> _free;
+};
 
 // The friction of every collider: there are no physics materials.
 inline constexpr float kFriction = 0.6f;
@@ -78,7 +124,7 @@ struct alignas(64) BodyRecord final : WorldEntry, btMotionState {
     // Whether the shape is a compound (mirrors `compound`, set with the shape): the contacts read
     // it, the id and the collider below, and the awake step beside the entry, in one line.
     bool compoundShape = false;
-    std::unique_ptr<btRigidBody> body;
+    Pool<btRigidBody>::Ptr body;
     // The component's transform (fixed for its life): the write-back's target.
     Transform* transform = nullptr;
     // The one collider of a plain shape (null for none or a compound) and its instance id.
@@ -276,8 +322,11 @@ private:
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> _layerCollides;
 
+    // Before the records made from them, which go first.
+    Pool<BodyRecord> _bodyPool;
+    Pool<btRigidBody> _rigidBodyPool;
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;
-    std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<Pool<BodyRecord>::Ptr> _bodies;
     std::vector<std::unique_ptr<JointRecord>> _joints;
     int _projectedJoints = 0;                 // joints with projection on: without any, a step checks none
     std::vector<BodyRecord*> _bodiesByDepth;  // parents before children: the order poses are written in
