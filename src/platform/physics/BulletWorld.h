@@ -5,17 +5,15 @@
 // Flush, which every step and every query runs first; the parents-first order of the bodies is
 // brought up to date only where it is read (EnsureOrder: the step, the interpolation).
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletShapes.h"
 #include "platform/physics/Contacts.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Pool.h"
 
 namespace daub {
 
@@ -29,49 +27,6 @@ namespace detail {
 
 struct BodyRecord;
 struct JointRecord;
-
-// Objects of one type made in blocks and reused through a free list, so that those made one after
-// another lie side by side rather than among whatever else was allocated between them: the step
-// walks every awake body's record and Bullet body, and a world of hundreds does not stay in cache.
-template <class T, std::size_t kBlock = 64>
-class Pool {
-public:
-    struct Release {
-        Pool* pool = nullptr;
-        void operator()(T* object) const {
-            object->~T();
-            pool->_free.push_back(reinterpret_cast<Slot*>(object));
-        }
-    };
-    using Ptr = std::unique_ptr<T, Release>;
-
-    Pool() = default;
-    Pool(const Pool&) = delete;
-    Pool& operator=(const Pool&) = delete;
-
-    template <class... Args>
-    Ptr Make(Args&&... args) {
-        if (_free.empty())
-            Grow();
-        Slot* slot = _free.back();
-        T* object = new (slot->bytes) T(std::forward<Args>(args)...);
-        _free.pop_back();
-        return Ptr(object, Release{this});
-    }
-
-private:
-    struct alignas(T) Slot {
-        std::byte bytes[sizeof(T)];
-    };
-    void Grow() {
-        _blocks.push_back(std::make_unique<Slot[]>(kBlock));
-        // Handed out from the block's start: made in a row, they lie in a row.
-        for (std::size_t i = kBlock; i-- > 0;)
-            _free.push_back(&_blocks.back()[i]);
-    }
-    std::vector<std::unique_ptr<Slot[]>> _blocks;
-    std::vector<Slot*> _free;
-};
 
 // The friction of every collider: there are no physics materials.
 inline constexpr float kFriction = 0.6f;

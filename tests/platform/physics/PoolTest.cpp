@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Pool.h"
 
 namespace daub::detail {
 namespace {
