@@ -5,7 +5,9 @@
 // overhead. The Asleep variants step worlds whose every body has slept at least 60 steps: the humanoids
 // settle for 150 steps and are then put to sleep (tight joint limits can keep a few bones trembling
 // above Bullet's sleep threshold for good), and Bullet keeps them asleep. "bodies_visited" counts the bodies
-// the layer did per-body work for in the timed steps.
+// the layer did per-body work for in the timed steps; "stride" is how far apart in memory the world's
+// bodies lie, one to the next in Bullet's order (median, bytes), which its step walks: the two worlds'
+// times compare the layer only where their memory is laid out alike, and this says how it is.
 //
 // For instruction counts, run one world alone under callgrind with collection limited to the
 // stepped loop: valgrind --tool=callgrind --toggle-collect='*RunEngineSteps*' (or
@@ -14,10 +16,14 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/BulletWorld.h"
 #include "platform/physics/HumanoidWorlds.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -52,6 +58,20 @@ void Report(benchmark::State& state, long hits) {
         benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["hit_share"] = static_cast<double>(hits) / (static_cast<double>(state.iterations()) *
                                                                kSteps * kRaysPerSide * kRaysPerSide);
+}
+
+// How far apart the world's bodies lie in memory: bytes from one body to the next in the world's
+// order, median over the bodies. Bullet's step walks its bodies in that order.
+double BodyStride(const btDiscreteDynamicsWorld& world) {
+    const auto& objects = world.getCollisionObjectArray();
+    std::vector<double> strides;
+    for (int i = 1; i < objects.size(); ++i)
+        strides.push_back(std::abs(static_cast<double>(reinterpret_cast<std::uintptr_t>(objects[i])) -
+                                   static_cast<double>(reinterpret_cast<std::uintptr_t>(objects[i - 1]))));
+    if (strides.empty())
+        return 0.0;
+    std::nth_element(strides.begin(), strides.begin() + static_cast<long>(strides.size() / 2), strides.end());
+    return strides[strides.size() / 2];
 }
 
 // ---- through the engine ----
@@ -96,6 +116,7 @@ void BM_EngineWorld(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<EngineHumanoids>(humanoids);
+        state.counters["stride"] = BodyStride(world->world->Impl().World());
         state.ResumeTiming();
         hits += RunEngineSteps(*world->world, humanoids);
         visited += world->world->Work().bodiesVisited;
@@ -157,6 +178,7 @@ void BM_DirectBullet(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto direct = std::make_unique<DirectHumanoids>(described, kStep);
+        state.counters["stride"] = BodyStride(direct->world);
         state.ResumeTiming();
         hits += RunDirectSteps(*direct, humanoids);
         state.PauseTiming();

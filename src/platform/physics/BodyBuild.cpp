@@ -106,12 +106,16 @@ void WorldImpl::Rebuild(BodyRecord& b) {
     RemoveFromWorld(b);
 
     btCollisionShape* shape = BuildBodyShape(b);
+    b.compoundShape = b.compound != nullptr;
+    const bool single = !b.compound && b.colliders.size() == 1;
+    b.single = single ? b.colliders[0]->collider : nullptr;
+    b.singleId = single ? b.colliders[0]->id : 0;
     if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, shape, btVector3(0, 0, 0));
         info.m_friction = kFriction;
         info.m_linearSleepingThreshold = kSleepLinear;
         info.m_angularSleepingThreshold = kSleepAngular;
-        b.body = std::make_unique<btRigidBody>(info);
+        b.body = _rigidBodyPool.Make(info);
         b.body->setUserPointer(static_cast<WorldEntry*>(&b));
         b.world = this;
         Watch(b, true);

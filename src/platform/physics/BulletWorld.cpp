@@ -35,8 +35,8 @@ void EraseValue(std::vector<T*>& list, T* value) {
 }
 
 // Removes the record at its slot by moving the last one there.
-template <class T>
-void EraseSlot(std::vector<std::unique_ptr<T>>& list, T& record) {
+template <class T, class Owner>
+void EraseSlot(std::vector<Owner>& list, T& record) {
     const std::size_t slot = record.slot;
     if (slot + 1 != list.size()) {
         list[slot] = std::move(list.back());
@@ -200,7 +200,7 @@ void WorldImpl::ColliderChanged(Collider& collider) {
 void WorldImpl::AddBody(Rigidbody& rigidbody) {
     if (rigidbody._record)
         return;
-    auto record = std::make_unique<BodyRecord>(rigidbody);
+    auto record = _bodyPool.Make(rigidbody);
     BodyRecord& b = *record;
     b.slot = _bodies.size();
     const Transform& t = rigidbody.GetTransform();

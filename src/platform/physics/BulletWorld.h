@@ -14,6 +14,7 @@
 #include "platform/physics/BulletShapes.h"
 #include "platform/physics/Contacts.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Pool.h"
 
 namespace daub {
 
@@ -77,9 +78,15 @@ struct alignas(64) BodyRecord final : WorldEntry, btMotionState {
     // What a step reads or writes for each body that was awake comes first, together, in the
     // record's first five cache lines: a world of hundreds of bodies does not stay in cache
     // between steps, and the write-back would otherwise miss on every line of every record.
-    std::unique_ptr<btRigidBody> body;
+    // Whether the shape is a compound (mirrors `compound`, set with the shape): the contacts read
+    // it, the id and the collider below, and the awake step beside the entry, in one line.
+    bool compoundShape = false;
+    Pool<btRigidBody>::Ptr body;
     // The component's transform (fixed for its life): the write-back's target.
     Transform* transform = nullptr;
+    // The one collider of a plain shape (null for none or a compound) and its instance id.
+    Collider* single = nullptr;
+    std::uint64_t singleId = 0;
     // Steps (of the world's count) in which the body was last awake and last moved.
     std::uint64_t awakeStep = 0;
     std::uint64_t movedStep = 0;
@@ -277,8 +284,11 @@ private:
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> _layerCollides;
 
+    // Before the records made from them, which go first.
+    Pool<BodyRecord> _bodyPool;
+    Pool<btRigidBody> _rigidBodyPool;
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;
-    std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<Pool<BodyRecord>::Ptr> _bodies;
     std::vector<std::unique_ptr<JointRecord>> _joints;
     int _projectedJoints = 0;                 // joints with projection on: without any, a step checks none
     std::vector<BodyRecord*> _bodiesByDepth;  // parents before children: the order poses are written in

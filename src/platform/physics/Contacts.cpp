@@ -23,7 +23,7 @@ Vector3 VelocityOf(const Collider& collider) {
 
 bool Compound(const btCollisionObject* object) {
     const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
-    return entry && entry->kind == EntryKind::Body && static_cast<const BodyRecord*>(entry)->compound;
+    return entry && entry->kind == EntryKind::Body && static_cast<const BodyRecord*>(entry)->compoundShape;
 }
 
 bool ColliderAwake(const Collider& collider, const WorldImpl& world) {
@@ -41,16 +41,33 @@ bool ObjectAwake(const btCollisionObject* object, const WorldImpl& world) {
     return owner && world.Awake(*owner);
 }
 
-// The record of the one collider an object stands for (a static collider, a trigger, a body of one
-// collider), or null.
-const ColliderRecord* SingleRecord(const btCollisionObject* object) {
+// The one collider an object stands for (a static collider, a trigger, a body of one collider),
+// or a null collider. Read from the entry alone: the step has pushed the colliders' records out of
+// the cache.
+struct Single {
+    std::uint64_t id;
+    Collider* collider;
+};
+Single SingleOf(const btCollisionObject* object) {
     const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
     if (!entry)
-        return nullptr;
-    if (entry->kind != EntryKind::Body)
-        return static_cast<const ColliderRecord*>(entry);
+        return Single{0, nullptr};
+    if (entry->kind != EntryKind::Body) {
+        const auto& c = static_cast<const ColliderRecord&>(*entry);
+        return Single{c.id, c.collider};
+    }
     const auto& b = static_cast<const BodyRecord&>(*entry);
-    return b.colliders.size() == 1 ? b.colliders[0] : nullptr;
+    return Single{b.singleId, b.single};
+}
+
+// Moves `at` forward over the sorted range to the first element not less than `key`, and says
+// whether it names `key`: the keys asked for come in ascending order, so each list is walked once
+// (where a search per key would jump about it and miss the cache).
+template <class It, class Key, class KeyOf>
+bool Advance(It& at, It end, const Key& key, KeyOf keyOf) {
+    while (at != end && keyOf(*at) < key)
+        ++at;
+    return at != end && keyOf(*at) == key;
 }
 
 }  // namespace
@@ -79,15 +96,15 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
         _manifolds.push_back(m);
         if (!Compound(m->getBody0()) && !Compound(m->getBody1())) {
             // One collider on each side: one pair for all the points.
-            const ColliderRecord* a = SingleRecord(m->getBody0());
-            const ColliderRecord* b = SingleRecord(m->getBody1());
-            if (!a || !b || a == b)
+            const Single a = SingleOf(m->getBody0());
+            const Single b = SingleOf(m->getBody1());
+            if (!a.collider || !b.collider || a.collider == b.collider)
                 continue;
             bool touching = false;
             for (int p = 0; p < m->getNumContacts() && !touching; ++p)
                 touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
-            const Key key = a->id < b->id ? Key{a->id, b->id, a->collider, b->collider}
-                                          : Key{b->id, a->id, b->collider, a->collider};
+            const Key key = a.id < b.id ? Key{a.id, b.id, a.collider, b.collider}
+                                        : Key{b.id, a.id, b.collider, a.collider};
             _entries.push_back(Entry{key, index, touching});
             continue;
         }
@@ -113,17 +130,19 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
     _approachingNext.clear();
     _reports.clear();
     _points.clear();
-    const auto byKey = [](const Approach& a, const Key& k) { return a.key < k; };
+    const auto keyOf = [](const Key& k) -> const Key& { return k; };
+    const auto approachKey = [](const Approach& a) -> const Key& { return a.key; };
+    auto touchedAt = _touching.cbegin();
+    auto approachAt = _approaching.cbegin();
     for (std::size_t first = 0; first < _entries.size();) {
         std::size_t end = first;
         bool touching = false;
         while (end < _entries.size() && _entries[end].key == _entries[first].key)
             touching |= _entries[end++].touching;
         const Key& key = _entries[first].key;
-        const bool was = std::binary_search(_touching.begin(), _touching.end(), key);
-        auto approach = std::lower_bound(_approaching.begin(), _approaching.end(), key, byKey);
+        const bool was = Advance(touchedAt, _touching.cend(), key, keyOf);
         const Approach* earlier =
-            approach != _approaching.end() && approach->key == key ? &*approach : nullptr;
+            Advance(approachAt, _approaching.cend(), key, approachKey) ? &*approachAt : nullptr;
         if (touching || was)
             _next.push_back(key);
         if (touching && !was)
@@ -142,8 +161,9 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
     const auto asleep = [&](const Key& key) {
         return !all && !ColliderAwake(*key.a, world) && !ColliderAwake(*key.b, world);
     };
+    auto nextAt = _next.cbegin();
     for (const Key& key : _touching) {
-        if (std::binary_search(_next.begin(), _next.end(), key))
+        if (Advance(nextAt, _next.cend(), key, keyOf))
             continue;
         if (asleep(key))
             _kept.push_back(key);
@@ -159,10 +179,16 @@ int ContactTracker::Collect(btDispatcher& dispatcher, const WorldImpl& world, bo
     // Approaching pairs of sleeping bodies keep the velocities they came in with.
     const std::size_t seen = _approachingNext.size();
     const auto approachLess = [](const Approach& x, const Approach& y) { return x.key < y.key; };
+    // The lists first: most pairs are found in them, and whether a pair slept reads its colliders.
+    touchedAt = _touching.cbegin();
+    // By index: the loop appends to the vector (which may move it) beyond the part walked.
+    std::size_t seenAt = 0;
     for (const Approach& a : _approaching) {
-        if (!asleep(a.key) || std::binary_search(_touching.begin(), _touching.end(), a.key) ||
-            std::binary_search(_approachingNext.begin(),
-                               _approachingNext.begin() + static_cast<std::ptrdiff_t>(seen), a, approachLess))
+        const bool touches = Advance(touchedAt, _touching.cend(), a.key, keyOf);
+        while (seenAt < seen && _approachingNext[seenAt].key < a.key)
+            ++seenAt;
+        const bool approaches = seenAt < seen && _approachingNext[seenAt].key == a.key;
+        if (touches || approaches || !asleep(a.key))
             continue;
         _approachingNext.push_back(a);
     }

@@ -13,6 +13,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/physics/BulletSettings.h"
+#include "platform/physics/Pool.h"
 
 namespace daub::testing {
 
@@ -56,7 +57,10 @@ struct BareWorld {
     btBoxShape groundShape;
     btCollisionObject ground;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    // Bodies from a pool, as the engine makes them: the two worlds' bodies lie alike in memory, and
+    // Bullet's step, which walks them, costs the same in both.
+    detail::Pool<btRigidBody> bodyPool;
+    std::vector<detail::Pool<btRigidBody>::Ptr> bodies;
     std::vector<btVector3> inertias;  // each body's, for switching it back from kinematic
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     std::vector<detail::JoiningObject> joining;  // made, not yet in the world
@@ -96,7 +100,7 @@ struct BareWorld {
         info.m_friction = 0.6f;
         info.m_linearSleepingThreshold = 0.1f;
         info.m_angularSleepingThreshold = 0.1f;
-        auto body = std::make_unique<btRigidBody>(info);
+        auto body = bodyPool.Make(info);
         body->setCenterOfMassTransform(c.pose);
         body->setDamping(0.0f, c.angularDamping);
         body->setLinearVelocity(c.velocity);

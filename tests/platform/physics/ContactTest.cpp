@@ -103,6 +103,24 @@ TEST_F(ContactTest, AChildColliderOfABodyReportsToItsObjectAndToTheBodysObject) 
     EXPECT_EQ(onRoot.Reports()[0].other, "Ground");
 }
 
+TEST_F(ContactTest, ABodyWhoseColliderIsReplacedInTheAirReportsItsNewCollider) {
+    GameObject& ground = CreateGround();
+    GameObject& ball = CreateSphere("Ball", Vector3(0.0f, 3.0f, 0.0f));
+    auto& onBall = ball.AddComponent<ContactRecorder>();
+    auto& onGround = ground.AddComponent<ContactRecorder>();
+    Step(5);  // in the world with its sphere, falling
+    Destroy(*ball.GetComponent<SphereCollider>());
+    Step();
+    auto& box = ball.AddComponent<BoxCollider>();
+    box.SetSize(Vector3(0.8f));
+    Simulate(1.5);
+    ASSERT_EQ(onBall.Count("Enter"), 1);
+    ASSERT_EQ(onGround.Count("Enter"), 1);
+    EXPECT_EQ(onBall.Reports()[0].thisCollider, &box);
+    EXPECT_EQ(onGround.Reports()[0].otherCollider, &box);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.4f, 0.05f);  // resting on the box's face
+}
+
 // Turns the other object off the moment it is struck.
 class Vanisher final : public Behaviour, public ICollisionHandler {
 public:
