@@ -198,10 +198,12 @@ TEST_F(GameRunnerTest, AWallTimeLimitStopsARunWhoseFramesWouldLastForHours) {
     EXPECT_GE(took, 1.0);
     EXPECT_LT(took, 60.0);
     EXPECT_EQ(report.exitCode, kExitOk) << err.str();
-    EXPECT_GT(report.frames, 1);
+    EXPECT_GE(report.frames, 1);
     EXPECT_LT(report.frames, 100000000);
-    EXPECT_TRUE(
-        std::regex_match(report.summary, std::regex(R"(level 1: stopped after \d+\.\d s, \d+ frames)")))
+    // A slow machine (two cores, the sanitizers) may spend the second on the start-up frame, before level 1
+    // is shown.
+    EXPECT_TRUE(std::regex_match(report.summary,
+                                 std::regex(R"((level 1|no level): stopped after \d+\.\d s, \d+ frames?)")))
         << report.summary;
 }
 
