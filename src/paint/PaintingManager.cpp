@@ -74,6 +74,7 @@ struct PaintingManager::PassPlan {
     // layers write the island texels themselves).
     void Changed(int reach, const std::vector<std::uint8_t>& border) {
         extendTile.assign(static_cast<std::size_t>(kTiles * kTiles), 0);
+        const bool bordered = border.size() == extendTile.size();
         for (std::size_t t = 0; t < lists.size(); ++t) {
             if (lists[t].empty())
                 continue;
@@ -81,12 +82,11 @@ struct PaintingManager::PassPlan {
             if (g.width <= 0 || g.height <= 0)
                 continue;
             for (int y = g.y >> kTileShift; y <= (g.y + g.height - 1) >> kTileShift; ++y)
-                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x)
-                    extendTile[static_cast<std::size_t>(y * kTiles + x)] = 1;
+                for (int x = g.x >> kTileShift; x <= (g.x + g.width - 1) >> kTileShift; ++x) {
+                    const auto tile = static_cast<std::size_t>(y * kTiles + x);
+                    extendTile[tile] = bordered ? border[tile] : 1;
+                }
         }
-        if (border.size() == extendTile.size())
-            for (std::size_t tile = 0; tile < border.size(); ++tile)
-                extendTile[tile] = extendTile[tile] & border[tile];
     }
     // Per stroke its centre and radius, hardness and strength, colour; then the padding stroke (all 0).
     const std::vector<Vector4>& StrokeData() {

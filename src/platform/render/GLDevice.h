@@ -46,6 +46,9 @@ public:
     void DrawableSize(int& width, int& height) const override;
 
 private:
+    // Checks the bound framebuffer being made, binds the target back and counts it; zero (and the
+    // framebuffer deleted) when it is incomplete.
+    GpuId FinishFramebuffer(GpuId fbo);
     void QueryCaps(bool floatTargets);
     void ApplyState(const RenderState& state);
 

@@ -142,6 +142,10 @@ GpuId GLDevice::CreateFramebuffer(GpuId color, GpuId depth) {
     }
     if (depth)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    return FinishFramebuffer(fbo);
+}
+
+GpuId GLDevice::FinishFramebuffer(GpuId fbo) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     // A target made while another is bound (a texture first used inside a draw) must not take its place.
     glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer == ~0u ? 0 : _boundFramebuffer);
@@ -166,18 +170,7 @@ GpuId GLDevice::CreatePairFramebuffer(GpuId first, GpuId second) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second, 0);
     const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, both);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer == ~0u ? 0 : _boundFramebuffer);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "GraphicsDevice: two-target framebuffer incomplete (status 0x%04X)",
-                      status);
-        Log::Error(buf);
-        glDeleteFramebuffers(1, &fbo);
-        return 0;
-    }
-    ++_stats.framebuffers;
-    return fbo;
+    return FinishFramebuffer(fbo);
 }
 
 void GLDevice::ClearFramebuffer(GpuId framebuffer, bool color, bool depth) {
